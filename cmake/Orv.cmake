@@ -1,0 +1,57 @@
+# Build helpers shared by every deliverable.
+#
+#   orv_library(<name> SOURCES ... [LINKS ...])      shared platform library lib<name>.so
+#   orv_plugin(<Name> SOURCES ... [LINKS ...])       host plug-in lib<Name>.so (links odbase)
+#   orv_test(<target> SOURCES ... [LINKS ...] [LABELS unit|integration|gdal|...])
+#   orv_program(<name> SOURCES ... [LINKS ...])      console program in bin/
+
+function(_orv_common_target tgt)
+  target_include_directories(${tgt} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${tgt} PROPERTIES
+    BUILD_RPATH "$ORIGIN;$ORIGIN/../lib"
+    INSTALL_RPATH "$ORIGIN;$ORIGIN/../lib")
+endfunction()
+
+function(orv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  _orv_common_target(${name})
+  target_link_libraries(${name} PUBLIC ${A_LINKS})
+endfunction()
+
+function(orv_plugin name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  _orv_common_target(${name})
+  target_link_libraries(${name} PUBLIC odbase ${A_LINKS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+function(orv_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
+  target_link_libraries(${name} PRIVATE ${A_LINKS})
+endfunction()
+
+function(orv_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_RPATH "${ORV_LIB_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ORV_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    ORV_LIB_DIR="${ORV_LIB_DIR}"
+    ORV_BIN_DIR="${ORV_BIN_DIR}"
+    ORV_PYTHON="${ORV_PYTHON}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 600)
+endfunction()
