@@ -85,6 +85,8 @@ public:
                 nanoflann::KDTreeSingleIndexAdaptorParams(leafSize()))
     {}
 
+    //! The tree keeps a reference to the points: no temporaries
+    explicit KdTree2D(const Points&&) = delete;
     KdTree2D(const KdTree2D&) = delete;
     KdTree2D& operator=(const KdTree2D&) = delete;
 

@@ -26,6 +26,10 @@ struct PointList
 using Tree = orvkd::KdTree2D<PointList>;
 using Found = Tree::Found;
 
+static_assert(std::is_constructible_v<Tree, const PointList&>);
+static_assert(!std::is_constructible_v<Tree, PointList&&>,
+              "a tree over a temporary list would dangle");
+
 // Every point with d2 < r2, by (d2, index)
 std::vector<Found> bruteRadius(const PointList& pl, double qx, double qy,
                                double r2)

@@ -170,14 +170,14 @@ TEST(MBA2D, MatchesNumpyReference)
         for (size_t lvl = 0; lvl < nrlev; lvl++)
         {
             const double ref = toNum(toks[3 + lvl]);
-            EXPECT_NEAR(mba.maxResiduals()[lvl], ref, 1e-9 * 13. + 1e-6 * ref);
+            EXPECT_NEAR(mba.maxResiduals()[lvl], ref, 1e-11);
         }
         for (size_t idx = 0; idx < ev.size(); idx++)
         {
             const double ref = toNum(toks[3 + nrlev + idx]);
-            EXPECT_NEAR(mba(ev[idx]), ref, 1e-9 * std::fabs(ref))
+            EXPECT_NEAR(mba(ev[idx]), ref, 1e-12 * std::fabs(ref))
                 << "at " << ev[idx][0] << "," << ev[idx][1];
-            EXPECT_NEAR(mba.sumOfLevels(ev[idx]), ref, 1e-9 * std::fabs(ref));
+            EXPECT_NEAR(mba.sumOfLevels(ev[idx]), ref, 1e-12 * std::fabs(ref));
         }
     }
 }
