@@ -1,0 +1,50 @@
+#pragma once
+// Work over [0, nrIterations()) split into contiguous ranges that run at once
+// on the platform's threads. doPrepare() runs once first, doFinish() once
+// after every doWork(); a failed doPrepare() runs neither.
+
+#include "task.h"
+#include <functional>
+
+class mExpBasic ParallelTask : public Task
+{
+public:
+			ParallelTask( const char* nm=nullptr ) : Task(nm) {}
+    virtual		~ParallelTask()			{}
+    uiString		uiMessage() const override	{ return uiString(); }
+    uiString		uiNrDoneText() const override	{ return sPosFinished(); }
+    virtual od_int64	nrIterations() const		= 0;
+
+    bool		execute() override	{ return executeParallel(true); }
+    bool		executeParallel(bool parallel);
+
+    od_int64		nrDone() const override	{ return nrdone_; }
+    od_int64		totalNr() const override { return nrIterations(); }
+    void		enableNrDoneCounting( bool yn ) { countnrdone_ = yn; }
+
+    static uiString	sPosFinished()	{ return uiString("Positions done"); }
+    static uiString	sTrcFinished()	{ return uiString("Traces done"); }
+
+protected:
+    // stop is inclusive.
+    virtual bool	doWork(od_int64 start,od_int64 stop,int threadidx) = 0;
+    virtual bool	doPrepare( int nrthreads )	{ return true; }
+    virtual bool	doFinish( bool success )	{ return success; }
+    virtual int		minThreadSize() const		{ return 1; }
+    virtual int		maxNrThreads() const		{ return 1<<20; }
+
+    void		addToNrDone(od_int64 nr);
+    // Counts in batches; call once per loop index.
+    void		quickAddToNrDone( od_int64 loopidx )
+			{ if ( loopidx % 64 == 63 ) addToNrDone( 64 ); }
+
+    std::atomic<od_int64> nrdone_ = 0;
+    bool		countnrdone_ = true;
+};
+
+namespace Threads
+{
+    // Runs f(threadidx) for every index on the pool; the caller takes part.
+    // Inside a pool thread everything runs on that thread (no deadlock).
+    mGlobal(Basic) void runOnPool(int nrjobs,const std::function<void(int)>& f);
+}

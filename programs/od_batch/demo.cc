@@ -1,0 +1,59 @@
+// od_batch demo: builds a synthetic survey and runs every capability on it.
+
+#include "batchcommand.h"
+#include "envvars.h"
+#include "errmsg.h"
+#include "file.h"
+#include "filepath.h"
+#include "plugins.h"
+#include <algorithm>
+#include <cstdio>
+
+static int demoCmd( int argc, char** argv )
+{
+    Batch::DemoContext ctxt;
+    if ( argc > 1 )
+    {
+	ctxt.dataroot_ = argv[1];
+	if ( !File::createDir(ctxt.dataroot_.buf()) )
+	{
+	    std::fprintf( stderr, "demo: cannot create '%s'\n", argv[1] );
+	    return 1;
+	}
+    }
+    else
+	ctxt.dataroot_ = File::makeTempDir( "demo" );
+    if ( ctxt.dataroot_.isEmpty() )
+	{ std::fprintf( stderr, "demo: no folder for the data\n" ); return 1; }
+    ctxt.outdir_ = FilePath( ctxt.dataroot_.buf(), "Exports" ).fullPath();
+    File::createDir( ctxt.outdir_.buf() );
+    std::printf( "Demo data root: %s\n\n", ctxt.dataroot_.buf() );
+
+    std::printf( "== Plug-ins\n" );
+    Batch::loadAllPlugins( false );
+    Batch::printPluginTable();
+    std::printf( "\n" );
+
+    auto steps = Batch::demoSteps();
+    std::stable_sort( steps.begin(), steps.end(),
+	[]( const auto& a, const auto& b ) { return a.order_ < b.order_; } );
+    for ( const auto& step : steps )
+    {
+	std::printf( "== %s\n", step.name_ );
+	std::fflush( stdout );
+	const bool ok = step.fn_( ctxt );
+	if ( !ok )
+	{
+	    ctxt.nrfailed_++;
+	    std::printf( "   FAILED: %s\n", step.name_ );
+	}
+	std::printf( "\n" );
+    }
+
+    std::printf( "Demo finished: %d step(s), %d failed. Data in %s\n",
+		 int(steps.size()), ctxt.nrfailed_, ctxt.dataroot_.buf() );
+    return ctxt.nrfailed_ ? 1 : 0;
+}
+static Batch::CommandAdder demoadder( "demo",
+	"demo [DIR]              build the demo survey in DIR (default: a temp folder) and run everything on it",
+	demoCmd, 1 );
