@@ -1,0 +1,360 @@
+#include "efd.h"
+
+#include "padding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+// 2 pi / N in double, rounded once to float, so bin frequencies are exact
+// multiples of one float step.
+float binStep( int nfft )
+{
+    return float( 2.0 * M_PI / double(nfft) );
+}
+
+// Radians per sample to cycles per unit of dt.
+float radToCycles( float dt )
+{
+    return float( double(dt) * 2.0 * M_PI );
+}
+}
+
+
+EFD::EFD( int maxnrmodes, PadMode padmode, bool removeramp, int taperlen )
+    : maxnrmodes_(maxnrmodes)
+    , padmode_(padmode)
+    , taperlen_(taperlen)
+    , removeramp_(removeramp)
+{
+}
+
+
+EFD::EFD( const EFD& ) = default;
+EFD::~EFD() = default;
+EFD& EFD::operator=( const EFD& ) = default;
+
+
+void EFD::setInput( const Eigen::ArrayXf& trace )
+{
+    computeFreq( trace );
+    computeFreqSegments();
+}
+
+
+void EFD::setMaxModes( int maxnrmodes )
+{
+    if ( maxnrmodes == maxnrmodes_ )
+	return;
+
+    maxnrmodes_ = maxnrmodes;
+    if ( spectrum_.size() > 0 )
+	computeFreqSegments();
+}
+
+
+void EFD::setEmpty()
+{
+    spectrum_.resize( 0 );
+    freqs_.resize( 0 );
+    bounds_.resize( 0 );
+    rankidx_.resize( 0 );
+}
+
+
+bool EFD::isEmpty() const
+{
+    return spectrum_.size() == 0;
+}
+
+
+int EFD::nrModes() const
+{
+    return int( rankidx_.size() );
+}
+
+
+bool EFD::isValidMode( int mode ) const
+{
+    return nrModes() >= 1 && mode >= 0 && mode < nrModes();
+}
+
+
+int EFD::freqsize() const
+{
+    return int( spectrum_.size() );
+}
+
+
+int EFD::outsize() const
+{
+    return padmode_ == NoPad ? freqsize() : freqsize() / 2;
+}
+
+
+int EFD::windowStart() const
+{
+    return padmode_ == MirrorPad || padmode_ == SymmetricPad
+	 ? outsize() / 2 : 0;
+}
+
+
+int EFD::pivot() const
+{
+    return outsize() - windowStart();
+}
+
+
+bool EFD::getRamp( float& start, float& end ) const
+{
+    if ( !removeramp_ )
+	return false;
+
+    start = rampstart_;
+    end = rampend_;
+    return true;
+}
+
+
+void EFD::computeFreq( const Eigen::ArrayXf& trace )
+{
+    const Eigen::Index n = trace.size();
+    if ( n == 0 )
+	{ setEmpty(); return; }
+
+    Eigen::ArrayXf d;
+    if ( removeramp_ )
+    {
+	rampstart_ = trace[0];
+	rampend_ = trace[n-1];
+	d = trace - Eigen::ArrayXf::LinSpaced( n, rampstart_, rampend_ );
+    }
+    else
+	d = trace;
+
+    Eigen::ArrayXf p;
+    switch ( padmode_ )
+    {
+	case NoPad:
+	    p = d;
+	    break;
+	case MirrorPad:
+	    p.resize( 2*n );
+	    mirrorPad( d, p );
+	    break;
+	case SymmetricPad:
+	    p.resize( 2*n );
+	    symmetricPad( d, p );
+	    break;
+	case ZeroPad:
+	default:
+	    p.setZero( 2*n );
+	    p.head( n ) = d;
+	    break;
+    }
+
+    if ( taperlen_ > 0 )
+	cosTaper( taperlen_, p );
+
+    // kissfft cannot plan a single-point transform; it is the sample itself.
+    if ( p.size() == 1 )
+	spectrum_ = Eigen::VectorXcf::Constant( 1, p[0] );
+    else
+	fft_.fwd( spectrum_, p.matrix() );
+}
+
+
+void EFD::computeFreqSegments()
+{
+    const int nfft = freqsize();
+    const int H = nfft / 2;
+
+    std::vector<float> mag( H );
+    for ( int k=0; k<H; k++ )
+	mag[k] = std::abs( spectrum_[k] );
+
+    // Strict interior maxima; a NaN neighbour or value never makes a peak.
+    std::vector<int> peaks;
+    for ( int k=1; k<H-1; k++ )
+	if ( mag[k] > mag[k-1] && mag[k] > mag[k+1] )
+	    peaks.push_back( k );
+
+    // Stable, so equal peaks keep ascending bin order whatever their number.
+    std::stable_sort( peaks.begin(), peaks.end(),
+		      [&mag]( int a, int b ) { return mag[a] > mag[b]; } );
+
+    const int nrmodes = int( std::min<size_t>( peaks.size(),
+					size_t(std::max(maxnrmodes_,0)) ) );
+    rankidx_.resize( nrmodes );
+    for ( int j=0; j<nrmodes; j++ )
+	rankidx_[j] = peaks[j];
+
+    std::vector<int> centres( peaks.begin(), peaks.begin()+nrmodes );
+    std::sort( centres.begin(), centres.end() );
+
+    bounds_.resize( nrmodes + 1 );
+    bounds_[0] = nrmodes > 0 ? 0 : H;
+    for ( int j=1; j<nrmodes; j++ )
+    {
+	int lowest = centres[j-1];
+	for ( int k=centres[j-1]+1; k<=centres[j]; k++ )
+	    if ( mag[k] < mag[lowest] )
+		lowest = k;
+	bounds_[j] = lowest;
+    }
+    if ( nrmodes > 0 )
+	bounds_[nrmodes] = H;
+
+    const float step = nfft > 0 ? binStep( nfft ) : 0.f;
+    freqs_.resize( nrmodes );
+    for ( int j=0; j<nrmodes; j++ )
+	freqs_[j] = float(centres[j]) * step;
+}
+
+
+Eigen::VectorXcf EFD::computeModeSpectrum( int mode ) const
+{
+    if ( !isValidMode(mode) )
+	return Eigen::VectorXcf();
+
+    const int lo = bounds_[mode] == 0 ? 0 : bounds_[mode] + 1;
+    const int hi = bounds_[mode+1];
+    Eigen::VectorXcf res = Eigen::VectorXcf::Zero( spectrum_.size() );
+    res.segment( lo, hi-lo+1 ) = spectrum_.segment( lo, hi-lo+1 );
+    return res;
+}
+
+
+Eigen::VectorXcf EFD::computeAnalyticSignalSpectrum( int mode ) const
+{
+    Eigen::VectorXcf res = computeModeSpectrum( mode );
+    if ( res.size() == 0 )
+	return res;
+
+    // Every bin with a conjugate partner above N/2 is doubled; DC and, for
+    // even N, Nyquist are their own partners and are taken once. Doubling
+    // up to bin (N-1)/2 for odd N keeps the real part equal to the mode.
+    const Eigen::Index nfft = res.size();
+    const Eigen::Index lastdoubled = (nfft-1) / 2;
+    res.segment( 1, lastdoubled ) *= 2.f;
+    const Eigen::Index firstzero = nfft / 2 + 1;
+    res.tail( nfft - firstzero ).setZero();
+    return res;
+}
+
+
+Eigen::ArrayXf EFD::getMode( int mode )
+{
+    const Eigen::VectorXcf modespec = computeModeSpectrum( mode );
+    if ( modespec.size() == 0 )
+	return Eigen::ArrayXf();
+
+    Eigen::VectorXf sig;
+    fft_.inv( sig, modespec );
+    return sig.segment( windowStart(), outsize() ).array();
+}
+
+
+Eigen::ArrayXcf EFD::getModeAnalyticSignal( int mode )
+{
+    const Eigen::VectorXcf aspec = computeAnalyticSignalSpectrum( mode );
+    if ( aspec.size() == 0 )
+	return Eigen::ArrayXcf();
+
+    Eigen::VectorXcf sig;
+    fft_.inv( sig, aspec );
+    return sig.segment( windowStart(), outsize() ).array();
+}
+
+
+Eigen::ArrayXf EFD::getModeByRank( int rank )
+{
+    if ( rank < 0 || rank >= nrModes() )
+	return Eigen::ArrayXf();
+
+    // The mode that holds the ranked peak: each band holds exactly one
+    // centre, so it is the number of inner bounds below that bin.
+    const int bin = rankidx_[rank];
+    int mode = 0;
+    for ( int j=1; j<nrModes(); j++ )
+	if ( bounds_[j] < bin )
+	    mode = j;
+    return getMode( mode );
+}
+
+
+Eigen::Array2Xf EFD::getModeHTInstFrequency( int mode, float dt )
+{
+    const Eigen::ArrayXcf z = getModeAnalyticSignal( mode );
+    const Eigen::Index L = z.size();
+    Eigen::Array2Xf res = Eigen::Array2Xf::Zero( 2, L );
+    if ( L == 0 )
+	return res;
+
+    const float D = radToCycles( dt );
+    const float twopi = float( 2.0 * M_PI );
+    for ( Eigen::Index k=0; k<L-1; k++ )
+    {
+	const float re0 = z[k].real(), im0 = z[k].imag();
+	const float re1 = z[k+1].real(), im1 = z[k+1].imag();
+	float dphi = std::atan2( im1*re0 - im0*re1, re1*re0 + im0*im1 );
+	// A backward step wraps by a full turn: adding half a turn would
+	// put it at an arbitrary frequency inside the band.
+	if ( dphi < 0.f )
+	    dphi += twopi;
+	res(0,k) = dphi / D;
+    }
+
+    res.row(1) = z.abs().transpose() / D;
+    return res;
+}
+
+
+Eigen::ArrayXf EFD::TKEO( const Eigen::ArrayXf& x )
+{
+    const Eigen::Index n = x.size();
+    Eigen::ArrayXf res( n );
+    if ( n == 0 )
+	return res;
+
+    res[0] = x[0] * x[0];
+    res[n-1] = x[n-1] * x[n-1];
+    for ( Eigen::Index k=1; k<n-1; k++ )
+	res[k] = x[k]*x[k] - x[k+1]*x[k-1];
+    return res;
+}
+
+
+Eigen::Array2Xf EFD::getModeTKInstFrequency( int mode, float dt )
+{
+    const Eigen::ArrayXf x = getMode( mode );
+    const Eigen::Index L = x.size();
+    Eigen::Array2Xf res = Eigen::Array2Xf::Zero( 2, L );
+    if ( L < 1 )
+	return res;
+
+    Eigen::ArrayXf bwd( L ), fwd( L );
+    bwd[0] = x[0];
+    for ( Eigen::Index k=1; k<L; k++ )
+	bwd[k] = x[k] - x[k-1];
+    for ( Eigen::Index k=0; k<L-1; k++ )
+	fwd[k] = x[k+1] - x[k];
+    fwd[L-1] = x[L-1];
+
+    const Eigen::ArrayXf ex = TKEO( x );
+    const Eigen::ArrayXf eb = TKEO( bwd );
+    const Eigen::ArrayXf ef = TKEO( fwd );
+    const float D = radToCycles( dt );
+    for ( Eigen::Index k=0; k<L; k++ )
+    {
+	// Zero energy is left unguarded: such samples are non-finite.
+	const float c = 1.f - ( ef[k] + eb[k] ) / ( 4.f * ex[k] );
+	res(1,k) = std::sqrt( ex[k] / ( 1.f - c*c ) );
+	res(0,k) = std::acos( c ) / D;
+    }
+    return res;
+}
