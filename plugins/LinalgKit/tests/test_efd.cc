@@ -389,3 +389,34 @@ TEST( LinalgKitEFD, CopiesDecomposeAlike )
 	    EXPECT_TRUE( (other.getMode(j) == efd.getMode(j)).all() );
     }
 }
+
+
+// Three tones of 450, 4 and 20 Hz over 1001 samples at 1 ms with the ramp
+// removed (N = 2002, the transform's generic path). The end samples are both
+// 8, so a constant is removed; the rectangle it leaves outranks 450 Hz, and
+// the strongest three peaks are bins 40, 3 and 7 (values from numpy).
+TEST( LinalgKitEFD, ThreeTonesAfterRampRemoval )
+{
+    EFDAccess efd( 10, EFD::ZeroPad, true, 0 );
+    efd.setMaxModes( 3 );
+    const Eigen::ArrayXf t = Eigen::ArrayXf::LinSpaced( 1001, 0.f, 1.f );
+    const float w1 = float(2*M_PI*450), w2 = float(2*M_PI*4),
+		w3 = float(2*M_PI*20);
+    Eigen::ArrayXf s( 1001 );
+    for ( int i=0; i<1001; i++ )
+	s[i] = 1.f*std::cos(w1*t[i]) + 2.f*std::cos(w2*t[i])
+	     + 5.f*std::cos(w3*t[i]);
+    efd.setInput( s );
+
+    float start = 0, end = 0;
+    ASSERT_TRUE( efd.getRamp(start,end) );
+    EXPECT_EQ( start, 8.f );
+    EXPECT_EQ( end, 8.f );
+    EXPECT_EQ( efd.freqsize(), 2002 );
+    EXPECT_EQ( toVec(efd.rankidx_), (std::vector<int>{40,3,7}) );
+    EXPECT_EQ( toVec(efd.bounds_), (std::vector<int>{0,4,10,1001}) );
+    const int bins[] = { 3, 7, 40 };
+    ASSERT_EQ( efd.freqs_.size(), 3 );
+    for ( int j=0; j<3; j++ )
+	EXPECT_NEAR( efd.freqs_[j], bins[j]*2*M_PI/2002, 1e-6 );
+}
