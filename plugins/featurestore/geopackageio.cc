@@ -646,6 +646,19 @@ bool GeopackageIO::makeGeomStatement( sqlite3_stmt** stmt, const char* table,
 	errmsg_ = "preparing geometry insert statement failed.";
 	return false;
     }
+
+    // A stored extent, as other writers leave it, would go stale with the
+    // features added now; unknown makes readers take it from the data.
+    const std::string clearext = "UPDATE gpkg_contents SET min_x = NULL,"
+	" min_y = NULL, max_x = NULL, max_y = NULL WHERE table_name = "
+	+ quotedLiteral( table ) + " AND (min_x IS NOT NULL OR min_y IS NOT"
+	" NULL OR max_x IS NOT NULL OR max_y IS NOT NULL);";
+    if ( !sqlExecute(clearext.c_str()) )
+    {
+	sqlite3_finalize( *stmt );
+	*stmt = nullptr;
+	return false;
+    }
     return true;
 }
 
