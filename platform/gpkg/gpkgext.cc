@@ -284,10 +284,14 @@ void initSpatialMetadata( sqlite3_context* ctx, int, sqlite3_value** )
 	" column_name TEXT, extension_name TEXT NOT NULL, definition TEXT NOT"
 	" NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name,"
 	" column_name, extension_name));"
-	"INSERT OR IGNORE INTO gpkg_spatial_ref_sys VALUES ('Undefined cartesian"
+	"INSERT OR IGNORE INTO gpkg_spatial_ref_sys (srs_name, srs_id,"
+	" organization, organization_coordsys_id, definition, description)"
+	" VALUES ('Undefined cartesian"
 	" SRS', -1, 'NONE', -1, 'undefined', 'undefined cartesian coordinate"
 	" reference system');"
-	"INSERT OR IGNORE INTO gpkg_spatial_ref_sys VALUES ('Undefined geographic"
+	"INSERT OR IGNORE INTO gpkg_spatial_ref_sys (srs_name, srs_id,"
+	" organization, organization_coordsys_id, definition, description)"
+	" VALUES ('Undefined geographic"
 	" SRS', 0, 'NONE', 0, 'undefined', 'undefined geographic coordinate"
 	" reference system');"
 	"PRAGMA application_id = 1196444487;"
@@ -298,7 +302,9 @@ void initSpatialMetadata( sqlite3_context* ctx, int, sqlite3_value** )
 	return setError( ctx, fn, err );
 
     SqlText wgs84( sqlite3_mprintf(
-	"INSERT OR IGNORE INTO gpkg_spatial_ref_sys VALUES ('WGS 84 geodetic',"
+	"INSERT OR IGNORE INTO gpkg_spatial_ref_sys (srs_name, srs_id,"
+	" organization, organization_coordsys_id, definition, description)"
+	" VALUES ('WGS 84 geodetic',"
 	" 4326, 'EPSG', 4326, %Q, 'longitude/latitude coordinates in decimal"
 	" degrees on the WGS 84 spheroid')", wgs84WKT ) );
     if ( !execSQL(db,wgs84.str(),err) || !work.commit(err) )

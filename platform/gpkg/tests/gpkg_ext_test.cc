@@ -97,6 +97,22 @@ TEST_F( GpkgExt, InitRefusesAnotherApplicationsDatabase )
 }
 
 
+TEST_F( GpkgExt, InitKeepsAnExistingWiderSrsTable )
+{
+    // as written by programs that use the CRS WKT extension
+    RawDB other( dir_.file("wide.gpkg") );
+    ASSERT_EQ( other.exec("CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT"
+	" NOT NULL, srs_id INTEGER NOT NULL PRIMARY KEY, organization TEXT NOT"
+	" NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT"
+	" NULL, description TEXT, definition_12_063 TEXT NOT NULL DEFAULT"
+	" 'undefined')"), "" );
+    EXPECT_EQ( other.exec("SELECT InitSpatialMetadata()"), "" );
+    EXPECT_EQ( other.one("SELECT group_concat(srs_id) FROM (SELECT srs_id"
+			 " FROM gpkg_spatial_ref_sys ORDER BY srs_id)"),
+	       "-1,0,4326" );
+}
+
+
 TEST_F( GpkgExt, CheckSpatialMetadataCases )
 {
     struct Case { const char* name; const char* setup; bool ok; };
