@@ -11,7 +11,7 @@ using namespace GpkgTest;
 namespace
 {
 
-class LibLoc : public ::testing::Test
+class FeatureStoreLibLoc : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -38,7 +38,7 @@ const char* sNoLoc = "Location of libgpkg SQLite extension must be defined.";
 } // namespace
 
 
-TEST_F( LibLoc, UnsetLocationRefusesEveryOpen )
+TEST_F( FeatureStoreLibLoc, UnsetLocationRefusesEveryOpen )
 {
     const std::string fnm = dir_.file( "f.gpkg" );
     EXPECT_EXIT( {
@@ -51,7 +51,7 @@ TEST_F( LibLoc, UnsetLocationRefusesEveryOpen )
 }
 
 
-TEST_F( LibLoc, RelativeOrMissingPathsAreRefused )
+TEST_F( FeatureStoreLibLoc, RelativeOrMissingPathsAreRefused )
 {
     const std::string fnm = dir_.file( "f.gpkg" );
     EXPECT_EXIT( {
@@ -66,7 +66,7 @@ TEST_F( LibLoc, RelativeOrMissingPathsAreRefused )
 }
 
 
-TEST_F( LibLoc, WrongLibraryGivesClearError )
+TEST_F( FeatureStoreLibLoc, WrongLibraryGivesClearError )
 {
     const std::string fnm = dir_.file( "f.gpkg" );
     const std::string notlib = dir_.file( "notalib.so" );
@@ -86,7 +86,7 @@ TEST_F( LibLoc, WrongLibraryGivesClearError )
 }
 
 
-TEST_F( LibLoc, FirstLocationIsKept )
+TEST_F( FeatureStoreLibLoc, FirstLocationIsKept )
 {
     const std::string fnm = dir_.file( "f.gpkg" );
     const std::string link = dir_.file( "link-to-gpkg.so" );
