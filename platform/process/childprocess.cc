@@ -400,6 +400,28 @@ int ChildProcess::exitCodeNoWait()
 }
 
 
+int ChildProcess::waitForExit( int timeoutMs )
+{
+    if ( pid_ < 0 || reaped_ )
+	return exitcode_;
+    if ( timeoutMs < 0 )
+	{ reap( true ); return exitcode_; }
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto nap = std::chrono::milliseconds( 1 );
+    while ( !reap(false) )
+    {
+	if ( Clock::now() >= deadline )
+	    return StillActive;
+	std::this_thread::sleep_for( nap );
+	if ( nap < std::chrono::milliseconds(20) )
+	    nap *= 2;
+    }
+    return exitcode_;
+}
+
+
 bool ChildProcess::running() const
 {
     if ( pid_ < 0 || reaped_ )

@@ -44,6 +44,10 @@ public:
 			/*!< StillActive while running, else the exit code,
 			     128 + signal when killed, -1 when it could not be
 			     collected; 0 when no child was ever started. */
+    int			waitForExit(int timeoutMs);
+			/*!< Waits for the child to end by itself (timeoutMs < 0:
+			     no limit); as exitCodeNoWait after that. The end of
+			     its output comes a moment before its exit. */
     int			terminateAndWait(int graceMs=2000);
 			/*!< Closes stdin, then SIGTERM to the group, SIGKILL
 			     after the grace period; reaps the child. Returns

@@ -149,6 +149,25 @@ TEST_F( ChildProcessTest, ExitCodesAndStillActive )
 }
 
 
+TEST_F( ChildProcessTest, OutputEndsBeforeTheExit )
+{
+    // The end of the output is no proof of the exit: wait for it
+    ChildProcess cp;
+    std::string err;
+    ASSERT_TRUE( cp.start({"/bin/sh",script("late.sh",
+			  "echo answer\nexec >&-\nread x\nexit 9")},"",err) )
+	<< err;
+    std::string out;
+    ASSERT_TRUE( cp.readToEnd(out,100,60000) ) << cp.errMsg();
+    EXPECT_EQ( out, "answer\n" );
+    EXPECT_EQ( cp.waitForExit(0), ChildProcess::StillActive );
+    EXPECT_EQ( cp.waitForExit(50), ChildProcess::StillActive );
+    cp.closeInput();
+    EXPECT_EQ( cp.waitForExit(60000), 9 );
+    EXPECT_EQ( cp.waitForExit(-1), 9 );
+}
+
+
 TEST_F( ChildProcessTest, BinaryBlocksBothWays )
 {
     // Answers each length-prefixed block with its bytes reversed and
