@@ -22,7 +22,140 @@ float radToCycles( float dt )
 {
     return float( double(dt) * 2.0 * M_PI );
 }
+
+
+/* kissfft handles factors 2, 3, 4 and 5 with dedicated butterflies, and any
+   other prime p with a generic O(p) one: a trace whose transform length has
+   a large prime factor (2 x a prime sample count) would cost O(N^2). Such
+   lengths go through Bluestein's chirp-z convolution instead, made of
+   power-of-two transforms of the same engine. */
+
+bool hasFastFactors( int nfft )
+{
+    for ( int p : { 2, 3, 5 } )
+	while ( nfft % p == 0 )
+	    nfft /= p;
+    return nfft == 1;
 }
+
+
+// The chirp of one length and the transform of its convolution kernel, kept
+// per thread for the last length used: every trace of a run has one length.
+struct Chirp
+{
+    int			nfft_		= 0;
+    int			convsz_		= 0;
+    Eigen::VectorXcf	w_;		// exp(-i pi t^2 / N)
+    Eigen::VectorXcf	kernelspec_;
+
+    void		prepare(int nfft,Eigen::FFT<float>&);
+};
+
+
+void Chirp::prepare( int nfft, Eigen::FFT<float>& fft )
+{
+    if ( nfft == nfft_ )
+	return;
+
+    convsz_ = 1;
+    while ( convsz_ < 2*nfft - 1 )
+	convsz_ *= 2;
+
+    w_.resize( nfft );
+    const long long twon = 2LL * nfft;
+    for ( long long t=0; t<nfft; t++ )
+    {
+	// t^2 modulo 2N keeps the angle small and exact.
+	const double ang = -M_PI * double( (t*t) % twon ) / double(nfft);
+	w_[t] = std::complex<float>( float(std::cos(ang)),
+				     float(std::sin(ang)) );
+    }
+
+    Eigen::VectorXcf kernel = Eigen::VectorXcf::Zero( convsz_ );
+    kernel[0] = std::conj( w_[0] );
+    for ( int t=1; t<nfft; t++ )
+	kernel[t] = kernel[convsz_-t] = std::conj( w_[t] );
+    fft.fwd( kernelspec_, kernel );
+    nfft_ = nfft;
+}
+
+
+// Unscaled forward DFT of any length through the chirp-z convolution.
+void chirpForward( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
+		   Eigen::VectorXcf& out )
+{
+    thread_local Chirp chirp;
+    const int nfft = int( in.size() );
+    chirp.prepare( nfft, fft );
+
+    Eigen::VectorXcf a = Eigen::VectorXcf::Zero( chirp.convsz_ );
+    a.head( nfft ) = in.cwiseProduct( chirp.w_ );
+    Eigen::VectorXcf aspec;
+    fft.fwd( aspec, a );
+    aspec = aspec.cwiseProduct( chirp.kernelspec_ );
+    Eigen::VectorXcf conv;
+    fft.inv( conv, aspec );
+    out = conv.head( nfft ).cwiseProduct( chirp.w_ );
+}
+
+
+// Forward transform of a real signal, full spectrum.
+void forwardReal( Eigen::FFT<float>& fft, Eigen::ArrayXf& in,
+		  Eigen::VectorXcf& out )
+{
+    const int nfft = int( in.size() );
+    if ( nfft == 1 )
+	{ out = Eigen::VectorXcf::Constant( 1, in[0] ); return; }
+    if ( hasFastFactors(nfft) )
+	{ fft.fwd( out, in.matrix() ); return; }
+
+    chirpForward( fft, in.matrix().cast<std::complex<float>>(), out );
+    // A real signal: exact conjugate mirror, real DC and Nyquist.
+    out[0] = out[0].real();
+    if ( nfft % 2 == 0 )
+	out[nfft/2] = out[nfft/2].real();
+    for ( int k=nfft/2+1; k<nfft; k++ )
+	out[k] = std::conj( out[nfft-k] );
+}
+
+
+// Inverse transform scaled by 1/N, of a full complex spectrum.
+void inverseComplex( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
+		     Eigen::VectorXcf& out )
+{
+    const int nfft = int( in.size() );
+    if ( hasFastFactors(nfft) )
+	{ fft.inv( out, in ); return; }
+
+    chirpForward( fft, in.conjugate(), out );
+    out = out.conjugate() * float( 1. / nfft );
+}
+
+
+// Real inverse scaled by 1/N: reads bins 0..N/2 only and takes the upper
+// half as their conjugate mirror.
+void inverseReal( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
+		  Eigen::VectorXf& out )
+{
+    const int nfft = int( in.size() );
+    if ( hasFastFactors(nfft) )
+	{ fft.inv( out, in ); return; }
+
+    Eigen::VectorXcf full( nfft );
+    full[0] = in[0].real();
+    for ( int k=1; k<=nfft/2; k++ )
+    {
+	full[k] = in[k];
+	full[nfft-k] = std::conj( in[k] );
+    }
+    if ( nfft % 2 == 0 )
+	full[nfft/2] = in[nfft/2].real();
+    Eigen::VectorXcf res;
+    inverseComplex( fft, full, res );
+    out = res.real();
+}
+
+} // namespace
 
 
 EFD::EFD( int maxnrmodes, PadMode padmode, bool removeramp, int taperlen )
@@ -160,11 +293,7 @@ void EFD::computeFreq( const Eigen::ArrayXf& trace )
     if ( taperlen_ > 0 )
 	cosTaper( taperlen_, p );
 
-    // kissfft cannot plan a single-point transform; it is the sample itself.
-    if ( p.size() == 1 )
-	spectrum_ = Eigen::VectorXcf::Constant( 1, p[0] );
-    else
-	fft_.fwd( spectrum_, p.matrix() );
+    forwardReal( fft_, p, spectrum_ );
 }
 
 
@@ -254,7 +383,7 @@ Eigen::ArrayXf EFD::getMode( int mode )
 	return Eigen::ArrayXf();
 
     Eigen::VectorXf sig;
-    fft_.inv( sig, modespec );
+    inverseReal( fft_, modespec, sig );
     return sig.segment( windowStart(), outsize() ).array();
 }
 
@@ -266,7 +395,7 @@ Eigen::ArrayXcf EFD::getModeAnalyticSignal( int mode )
 	return Eigen::ArrayXcf();
 
     Eigen::VectorXcf sig;
-    fft_.inv( sig, aspec );
+    inverseComplex( fft_, aspec, sig );
     return sig.segment( windowStart(), outsize() ).array();
 }
 

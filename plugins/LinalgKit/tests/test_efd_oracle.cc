@@ -225,4 +225,5 @@ INSTANTIATE_TEST_SUITE_P( Traces, LinalgKitEFDOracle, ::testing::Values(
     Case{ "noise", Kind::Noise, 256, EFD::ZeroPad, false, 0, 10 },
     Case{ "noise", Kind::Noise, 257, EFD::ZeroPad, true, 0, 10 },
     Case{ "noise", Kind::Noise, 127, EFD::NoPad, false, 0, 7 },
+    Case{ "noise", Kind::Noise, 1009, EFD::ZeroPad, true, 0, 6 },
     Case{ "noise", Kind::Noise, 128, EFD::SymmetricPad, true, 0, 7 } ) );
