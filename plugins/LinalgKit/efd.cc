@@ -99,6 +99,26 @@ void chirpForward( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
 }
 
 
+// exp(-2 pi i k / N) for k = 0..N/2, kept per thread for the last length.
+const Eigen::VectorXcf& halfTwiddles( int nfft )
+{
+    thread_local int lastnfft = 0;
+    thread_local Eigen::VectorXcf tw;
+    if ( nfft != lastnfft )
+    {
+	tw.resize( nfft/2 + 1 );
+	for ( int k=0; k<=nfft/2; k++ )
+	{
+	    const double ang = -2. * M_PI * double(k) / double(nfft);
+	    tw[k] = std::complex<float>( float(std::cos(ang)),
+					 float(std::sin(ang)) );
+	}
+	lastnfft = nfft;
+    }
+    return tw;
+}
+
+
 // Forward transform of a real signal, full spectrum.
 void forwardReal( Eigen::FFT<float>& fft, Eigen::ArrayXf& in,
 		  Eigen::VectorXcf& out )
@@ -109,7 +129,29 @@ void forwardReal( Eigen::FFT<float>& fft, Eigen::ArrayXf& in,
     if ( hasFastFactors(nfft) )
 	{ fft.fwd( out, in.matrix() ); return; }
 
-    chirpForward( fft, in.matrix().cast<std::complex<float>>(), out );
+    out.resize( nfft );
+    if ( nfft % 2 )
+	chirpForward( fft, in.matrix().cast<std::complex<float>>(), out );
+    else
+    {
+	// Even and odd samples as one complex signal of half the length.
+	const int m = nfft / 2;
+	const Eigen::VectorXcf packed = Eigen::Map<const Eigen::VectorXcf>(
+		reinterpret_cast<const std::complex<float>*>(in.data()), m );
+	Eigen::VectorXcf z;
+	chirpForward( fft, packed, z );
+	const Eigen::VectorXcf& tw = halfTwiddles( nfft );
+	const std::complex<float> minushalfi( 0.f, -0.5f );
+	for ( int k=0; k<=m; k++ )
+	{
+	    const std::complex<float> zk = z[k % m];
+	    const std::complex<float> zc = std::conj( z[(m-k) % m] );
+	    const std::complex<float> even = 0.5f * ( zk + zc );
+	    const std::complex<float> odd = minushalfi * ( zk - zc );
+	    out[k] = even + tw[k] * odd;
+	}
+    }
+
     // A real signal: exact conjugate mirror, real DC and Nyquist.
     out[0] = out[0].real();
     if ( nfft % 2 == 0 )
@@ -133,7 +175,8 @@ void inverseComplex( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
 
 
 // Real inverse scaled by 1/N: reads bins 0..N/2 only and takes the upper
-// half as their conjugate mirror.
+// half as their conjugate mirror; the imaginary parts of DC and Nyquist have
+// no effect.
 void inverseReal( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
 		  Eigen::VectorXf& out )
 {
@@ -141,18 +184,48 @@ void inverseReal( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
     if ( hasFastFactors(nfft) )
 	{ fft.inv( out, in ); return; }
 
-    Eigen::VectorXcf full( nfft );
-    full[0] = in[0].real();
-    for ( int k=1; k<=nfft/2; k++ )
+    const int m = nfft / 2;
+    auto bin = [&in,nfft,m]( int k ) -> std::complex<float>
     {
-	full[k] = in[k];
-	full[nfft-k] = std::conj( in[k] );
+	return k == 0 || (k == m && nfft % 2 == 0)
+	    ? std::complex<float>( in[k].real(), 0.f ) : in[k];
+    };
+
+    out.resize( nfft );
+    if ( nfft % 2 )
+    {
+	Eigen::VectorXcf full( nfft );
+	for ( int k=0; k<=m; k++ )
+	{
+	    full[k] = bin( k );
+	    if ( k > 0 )
+		full[nfft-k] = std::conj( full[k] );
+	}
+	Eigen::VectorXcf res;
+	inverseComplex( fft, full, res );
+	out = res.real();
+	return;
     }
-    if ( nfft % 2 == 0 )
-	full[nfft/2] = in[nfft/2].real();
+
+    // Undo the even/odd packing of forwardReal, then one half-length inverse.
+    const Eigen::VectorXcf& tw = halfTwiddles( nfft );
+    Eigen::VectorXcf packed( m );
+    const std::complex<float> i( 0.f, 1.f );
+    for ( int k=0; k<m; k++ )
+    {
+	const std::complex<float> xk = bin( k );
+	const std::complex<float> xc = std::conj( bin(m-k) );
+	const std::complex<float> even = 0.5f * ( xk + xc );
+	const std::complex<float> odd = 0.5f * ( xk - xc ) * std::conj( tw[k] );
+	packed[k] = even + i * odd;
+    }
     Eigen::VectorXcf res;
-    inverseComplex( fft, full, res );
-    out = res.real();
+    inverseComplex( fft, packed, res );
+    for ( int t=0; t<m; t++ )
+    {
+	out[2*t] = res[t].real();
+	out[2*t+1] = res[t].imag();
+    }
 }
 
 } // namespace
