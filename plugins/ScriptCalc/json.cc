@@ -268,7 +268,7 @@ Match matchBracket( View txt, size_t open, int depth, size_t& close )
 }
 
 
-void appendUtf8( String& out, uint32_t cp )
+void appendUtf8( std::string& out, uint32_t cp )
 {
     if ( cp < 0x80 )
 	out += char( cp );
@@ -310,9 +310,9 @@ long unicodeEscape( View txt, size_t pos )
 }
 
 
-String decodeString( View txt )
+std::string decodeString( View txt )
 {
-    String out;
+    std::string out;
     out.reserve( txt.size() );
     for ( size_t idx=0; idx<txt.size(); idx++ )
     {
@@ -361,7 +361,7 @@ String decodeString( View txt )
     }
 
     const View res = trimmed( out );
-    return String( res );
+    return std::string( res );
 }
 
 
@@ -403,7 +403,7 @@ bool Reader::readObject( View txt, Element& obj, int depth )
 	const size_t close = closingQuote( txt, open );
 	if ( close == npos || close == open+1 )
 	    return false;
-	const String key( txt.substr(open+1,close-open-1) );
+	const String key( std::string(txt.substr(open+1,close-open-1)) );
 
 	size_t colon = close + 1;
 	while ( colon < txt.size() && isWS(txt[colon]) )
@@ -510,7 +510,7 @@ bool Reader::readValue( View txt, size_t& consumed, Element& val, int depth )
 
 bool Reader::readBare( View raw, Element& val )
 {
-    String tok, lower;
+    std::string tok, lower;
     for ( const char ch : raw )
 	if ( !isWS(ch) )
 	{
@@ -519,7 +519,7 @@ bool Reader::readBare( View raw, Element& val )
 	}
     if ( tok.empty() )
 	return true;
-    if ( tok.find_first_of("[]{}") != String::npos )
+    if ( tok.find_first_of("[]{}") != std::string::npos )
 	return false;
     if ( lower == "true" || lower == "false" )
 	{ val.setBool( lower == "true" ); return true; }
@@ -581,7 +581,7 @@ bool Reader::readBare( View raw, Element& val )
 
 Element parseText( const String& text )
 {
-    const View txt = trimmed( text );
+    const View txt = trimmed( text.stdStr() );
     if ( txt.size() < 2 )
 	return Element();
 
@@ -604,7 +604,7 @@ namespace
 
 const char* sHex = "0123456789abcdef";
 
-void appendControl( String& out, unsigned char ch )
+void appendControl( std::string& out, unsigned char ch )
 {
     switch ( ch )
     {
@@ -621,10 +621,10 @@ void appendControl( String& out, unsigned char ch )
 }
 
 
-void writeString( String& out, const String& str )
+void writeString( std::string& out, const String& str )
 {
     out += '"';
-    for ( const char ch : str )
+    for ( const char ch : str.stdStr() )
     {
 	const unsigned char uch = (unsigned char)ch;
 	if ( ch == '"' || ch == '\\' )
@@ -641,8 +641,9 @@ void writeString( String& out, const String& str )
 /* Keys are held as they stood between their quotes. Valid escapes stay as
    they are, so that a key read from a script goes back unchanged; anything
    that would break the text is escaped. */
-void writeKey( String& out, const String& key )
+void writeKey( std::string& out, const String& keytxt )
 {
+    const std::string& key = keytxt.stdStr();
     static const View simpleescs( "\"\\/bfnrt" );
     out += '"';
     for ( size_t idx=0; idx<key.size(); idx++ )
@@ -670,7 +671,7 @@ void writeKey( String& out, const String& key )
 
 
 template <class T>
-bool appendShortest( String& out, T val, double expected, bool asfloat )
+bool appendShortest( std::string& out, T val, double expected, bool asfloat )
 {
     char buf[64];
     const auto res = std::to_chars( buf, buf+sizeof(buf), val );
@@ -689,7 +690,7 @@ bool appendShortest( String& out, T val, double expected, bool asfloat )
 }
 
 
-void writeReal( String& out, double val, bool asfloat )
+void writeReal( std::string& out, double val, bool asfloat )
 {
     if ( !std::isfinite(val) )
 	{ out += "null"; return; }
@@ -713,7 +714,7 @@ void writeReal( String& out, double val, bool asfloat )
 }
 
 
-void writeValue( String& out, const Element& el )
+void writeValue( std::string& out, const Element& el )
 {
     switch ( el.mValueType )
     {
@@ -767,9 +768,9 @@ String toText( const Element& el )
 {
     if ( el.mValueType != ObjectVal && el.mValueType != ArrayVal )
 	return String();
-    String out;
+    std::string out;
     writeValue( out, el );
-    return out;
+    return String( out );
 }
 
 } // namespace json

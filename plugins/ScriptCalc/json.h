@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bufstring.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,7 +18,7 @@
 namespace json
 {
 
-typedef std::string String;	// the host string type once it is in place
+typedef BufferString String;
 
 enum ValueType : uint32_t
 {

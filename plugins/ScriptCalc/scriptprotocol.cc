@@ -29,12 +29,21 @@ int hexDigit( char ch )
 } // namespace
 
 
+std::vector<std::string> toStdArgs( const StringList& args )
+{
+    std::vector<std::string> res;
+    for ( const auto& arg : args )
+	res.push_back( arg.stdStr() );
+    return res;
+}
+
+
 String percentEncode( const String& txt )
 {
     static const char* hex = "0123456789ABCDEF";
-    String out;
-    out.reserve( txt.size()*3 );
-    for ( const char ch : txt )
+    std::string out;
+    out.reserve( txt.stdStr().size()*3 );
+    for ( const char ch : txt.stdStr() )
     {
 	const unsigned char uch = (unsigned char)ch;
 	if ( isPlain(uch) )
@@ -50,9 +59,10 @@ String percentEncode( const String& txt )
 }
 
 
-String percentDecode( const String& txt )
+String percentDecode( const String& bstxt )
 {
-    String out;
+    const std::string& txt = bstxt.stdStr();
+    std::string out;
     out.reserve( txt.size() );
     for ( size_t idx=0; idx<txt.size(); idx++ )
     {
@@ -68,18 +78,19 @@ String percentDecode( const String& txt )
 }
 
 
-StringList getInterpArgs( const String& interp )
+StringList getInterpArgs( const String& bsinterp )
 {
+    const std::string& interp = bsinterp.stdStr();
     if ( interp.empty() )
 	return StringList();
-    const StringList alone( 1, interp );
-    if ( interp.find("python") == String::npos )
+    const StringList alone( 1, bsinterp );
+    if ( interp.find("python") == std::string::npos )
 	return alone;
 
     const fs::path exe( interp );
     const fs::path exedir = exe.parent_path();
     const String exename = exe.filename().string();
-    if ( interp.find("envs") != String::npos )
+    if ( interp.find("envs") != std::string::npos )
     {
 	const fs::path envsdir = exedir.parent_path();
 	if ( envsdir.filename() != "envs" )
@@ -98,26 +109,27 @@ StringList getInterpArgs( const String& interp )
 }
 
 
-String quoteArg( const String& arg )
+String quoteArg( const String& bsarg )
 {
+    const std::string& arg = bsarg.stdStr();
     const bool quoted = arg.size() >= 2 && arg.front() == '"'
 					&& arg.back() == '"';
-    if ( quoted || arg.find(' ') == String::npos )
-	return arg;
-    return String( "\"" ).append( arg ).append( "\"" );
+    if ( quoted || arg.find(' ') == std::string::npos )
+	return bsarg;
+    return String( std::string("\"").append( arg ).append( "\"" ) );
 }
 
 
 String joinCommandLine( const StringList& args )
 {
-    String out;
+    std::string out;
     for ( const auto& arg : args )
     {
 	if ( !out.empty() )
 	    out += ' ';
-	out += quoteArg( arg );
+	out += quoteArg( arg ).stdStr();
     }
-    return out;
+    return String( out );
 }
 
 
@@ -125,7 +137,7 @@ Invocation makeInvocation( const String& interp, const String& script,
 			   const StringList& modeargs )
 {
     Invocation inv;
-    if ( !interp.empty() )
+    if ( !interp.isEmpty() )
 	inv.argv_.push_back( interp );
     inv.argv_.push_back( script );
     inv.argv_.insert( inv.argv_.end(), modeargs.begin(), modeargs.end() );

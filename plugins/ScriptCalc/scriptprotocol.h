@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bufstring.h"
+
 #include <string>
 #include <vector>
 
@@ -13,8 +15,11 @@
 namespace ScriptProtocol
 {
 
-typedef std::string String;	// the host string type once it is in place
+typedef BufferString String;
 typedef std::vector<String> StringList;
+
+std::vector<std::string> toStdArgs(const StringList&);
+		//!< the form a child process is started from
 
 String		percentEncode(const String&);
 		//!< A-Z, a-z, 0-9 stay; every other byte becomes %XX

@@ -296,7 +296,7 @@ TEST( JsonWriter, TextForm )
     obj["b"] = Element::makeInt( 1 );
     obj["a"] = Element( 0.5 );
     obj["s"] = Element::makeString( "C:\\x" );
-    const std::string txt = json::toText( obj );
+    const std::string txt = json::toText( obj ).stdStr();
     EXPECT_EQ( txt, "{\"a\":0.500000,\"b\":1,\"s\":\"C:\\\\x\"}" );
     EXPECT_EQ( json::parseText(txt).getMembers().at("s").getString(), "C:\\x" );
 
@@ -304,7 +304,7 @@ TEST( JsonWriter, TextForm )
     {
 	Element arr = Element::makeArray();
 	arr.mElements.push_back( el );
-	return json::toText( arr );
+	return json::toText( arr ).stdStr();
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -333,9 +333,9 @@ TEST( JsonWriter, TextForm )
     for ( const auto& cs : cases )
 	EXPECT_EQ( textOf(cs.el), cs.txt );
 
-    EXPECT_EQ( json::toText(Element(1.5)), "" );
-    EXPECT_EQ( json::toText(Element::makeString("x")), "" );
-    EXPECT_EQ( json::toText(Element()), "" );
+    EXPECT_EQ( json::toText(Element(1.5)).stdStr(), "" );
+    EXPECT_EQ( json::toText(Element::makeString("x")).stdStr(), "" );
+    EXPECT_EQ( json::toText(Element()).stdStr(), "" );
 }
 
 
@@ -344,7 +344,7 @@ TEST( JsonWriter, KeysInByteOrderAndKeptAsRead )
     Element obj = Element::makeObject();
     for ( const char* key : { "aa", "\xc3\xa9", "a", "B" } )
 	obj[key] = Element( true );
-    EXPECT_EQ( json::toText(obj),
+    EXPECT_EQ( json::toText(obj).stdStr(),
 	       "{\"B\":true,\"a\":true,\"aa\":true,\"\xc3\xa9\":true}" );
 
     // Keys hold their escapes as written; what would break the text is
@@ -361,12 +361,12 @@ TEST( JsonWriter, KeysInByteOrderAndKeptAsRead )
     {
 	Element one = Element::makeObject();
 	one[cs.key] = Element::makeInt( 1 );
-	const std::string txt = json::toText( one );
+	const std::string txt = json::toText( one ).stdStr();
 	EXPECT_EQ( txt, std::string("{\"") + cs.written + "\":1}" );
 	const Element back = json::parseText( txt );
 	ASSERT_EQ( back.mValueType, json::ObjectVal ) << txt;
 	EXPECT_TRUE( back.hasKey(cs.written) ) << txt;
-	EXPECT_EQ( json::toText(back), txt );
+	EXPECT_EQ( json::toText(back).stdStr(), txt );
     }
 }
 
@@ -386,7 +386,7 @@ TEST( JsonWriter, NumberTextIgnoresTheLocale )
 	    { cset = true; break; }
 
     Element arr = json::parseText( "[1.5, 0.25e1]" );
-    const std::string txt = json::toText( arr );
+    const std::string txt = json::toText( arr ).stdStr();
     std::setlocale( LC_NUMERIC, oldc.c_str() );
     std::locale::global( oldcpp );
 
@@ -424,7 +424,7 @@ TEST( JsonOracle, WriterAgreesWithPythonJson )
     for ( int idx=0; idx<3000; idx++ )
     {
 	values.push_back( maker.top() );
-	input += oracle::toHex( json::toText(values.back()) ) + "\n";
+	input += oracle::toHex( json::toText(values.back()).stdStr() ) + "\n";
     }
 
     std::string out, err;
@@ -436,7 +436,7 @@ TEST( JsonOracle, WriterAgreesWithPythonJson )
     {
 	const std::string want = "C " + canon( values[idx] );
 	if ( lns[idx] != want && nrbad++ < 5 )
-	    ADD_FAILURE() << json::toText(values[idx]) << "\n python "
+	    ADD_FAILURE() << json::toText(values[idx]).stdStr() << "\n python "
 			  << lns[idx] << "\n want   " << want;
     }
     EXPECT_EQ( nrbad, 0 );
@@ -461,7 +461,7 @@ TEST( JsonOracle, FloatsReadBackByPython )
 	arr.mElements.push_back( Element::makeFloat(val) );
 
     std::string out, err;
-    ASSERT_TRUE( oracle::run({"load"},oracle::toHex(json::toText(arr))+"\n",
+    ASSERT_TRUE( oracle::run({"load"},oracle::toHex(json::toText(arr).stdStr())+"\n",
 			     out,err) ) << err;
     ASSERT_EQ( out.substr(0,2), "C " ) << out;
     // "a<count>:" then one "d<16 hex>;" per value
@@ -486,9 +486,9 @@ TEST( JsonRoundTrip, OwnReaderGivesBackWhatWasWritten )
     for ( int idx=0; idx<3000; idx++ )
     {
 	const Element val = maker.top();
-	const std::string txt = json::toText( val );
+	const std::string txt = json::toText( val ).stdStr();
 	const Element back = json::parseText( txt );
 	ASSERT_EQ( canon(back), canon(val) ) << txt;
-	ASSERT_EQ( json::toText(back), txt );
+	ASSERT_EQ( json::toText(back).stdStr(), txt );
     }
 }

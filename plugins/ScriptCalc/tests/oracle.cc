@@ -84,7 +84,7 @@ std::string canon( const json::Element& el )
 	    std::snprintf( buf, sizeof(buf), "d%016llx;", bits );
 	    return buf;
 	}
-	case json::StringVal:	return "s" + toHex(el.mStringValue) + ";";
+	case json::StringVal:	return "s" + toHex(el.mStringValue.stdStr()) + ";";
 	case json::ArrayVal:
 	{
 	    std::string res = "a" + std::to_string(el.mElements.size()) + ":";
@@ -96,7 +96,7 @@ std::string canon( const json::Element& el )
 	{
 	    std::string res = "o" + std::to_string(el.mMembers.size()) + ":";
 	    for ( const auto& member : el.mMembers )
-		res += "k" + toHex(member.first) + ";" + canon(member.second);
+		res += "k" + toHex(member.first.stdStr()) + ";" + canon(member.second);
 	    return res;
 	}
 	default:		return "n";

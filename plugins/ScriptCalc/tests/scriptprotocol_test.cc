@@ -185,7 +185,7 @@ TEST( CommandLine, ArgumentsArriveUntouched )
 
     ChildProcess cp;
     std::string err;
-    ASSERT_TRUE( cp.start(inv.argv_,"",err) ) << err;
+    ASSERT_TRUE( cp.start(toStdArgs(inv.argv_),"",err) ) << err;
     cp.closeInput();
     std::string out;
     ASSERT_TRUE( cp.readToEnd(out,1<<20,60000) ) << cp.errMsg();
