@@ -39,6 +39,10 @@ function(orv_test name)
   if(NOT A_LABELS)
     set(A_LABELS unit)
   endif()
+  if(NOT A_SOURCES)
+    message(STATUS "${name}: no test sources yet")
+    return()
+  endif()
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
