@@ -45,10 +45,10 @@ def prepare(x, padmode, removeramp, taperlen):
     return p
 
 
-def segments(spec, maxmodes):
-    N = spec.size
+def segments(spectrum, maxmodes):
+    N = spectrum.size
     H = N // 2
-    m = np.abs(spec[:H])
+    m = np.abs(spectrum[:H])
     inner = np.arange(1, H - 1)
     ispeak = (m[inner] > m[inner - 1]) & (m[inner] > m[inner + 1])
     peaks = inner[ispeak]
@@ -80,12 +80,12 @@ def window(sig, padmode, n):
     return sig[start:start + n]
 
 
-def mode_spectrum(spec, bounds, j):
+def mode_spectrum(spectrum, bounds, j):
     lo = 0 if bounds[j] == 0 else bounds[j] + 1
     hi = bounds[j + 1]
-    N = spec.size
+    N = spectrum.size
     band = np.zeros(N, dtype=complex)
-    band[lo:hi + 1] = spec[lo:hi + 1]
+    band[lo:hi + 1] = spectrum[lo:hi + 1]
     # the real signal of that band: its mirror half implied
     return band
 
@@ -94,14 +94,14 @@ def decompose(x, maxmodes, padmode, removeramp, taperlen, dt):
     n = len(x)
     p = prepare(x, padmode, removeramp, taperlen)
     N = p.size
-    spec = np.fft.fft(p)
-    rank, bounds, freqs, margin = segments(spec, maxmodes)
+    spectrum = np.fft.fft(p)
+    rank, bounds, freqs, margin = segments(spectrum, maxmodes)
     out = {'N': [N], 'H': [N // 2], 'K': [rank.size], 'bounds': bounds,
            'rank': rank, 'freqs': freqs, 'margin': [margin]}
     L = n if padmode == 0 else N // 2
     D = 2.0 * np.pi * dt
     for j in range(rank.size):
-        band = mode_spectrum(spec, bounds, j)
+        band = mode_spectrum(spectrum, bounds, j)
         full = np.fft.irfft(band[:N // 2 + 1], n=N)
         z = window(scipy.signal.hilbert(full), padmode, L)
         dphi = np.angle(z[1:] * np.conj(z[:-1]))
@@ -166,10 +166,10 @@ def bench(args):
     for x in traces:
         p = prepare(x, 1, False, 0)
         N = p.size
-        spec = np.fft.fft(p)
-        rank, bounds, _, _ = segments(spec, maxmodes)
+        spectrum = np.fft.fft(p)
+        rank, bounds, _, _ = segments(spectrum, maxmodes)
         for j in range(rank.size):
-            band = mode_spectrum(spec, bounds, j)
+            band = mode_spectrum(spectrum, bounds, j)
             np.fft.irfft(band[:N // 2 + 1], n=N)[:n]
     elapsed = time.perf_counter() - start
     print('traces_per_second', repr(count / elapsed))

@@ -13,9 +13,9 @@ n = len(x)
 pad = np.concatenate([x, np.zeros(n)])
 # Rotation of the analytic signal: Re(hilbert(x) e^{i phi}).
 rot = np.real(hilbert(pad) * np.exp(1j * np.deg2rad(deg)))
-spec = np.fft.fft(rot)
-spec[n] = 0  # the Nyquist bin
+spectrum = np.fft.fft(rot)
+spectrum[n] = 0  # the Nyquist bin
 k = np.fft.fftfreq(2 * n) * 2 * n
-spec *= np.exp(-2j * np.pi * k * shift / (2 * n))
-out = np.real(np.fft.ifft(spec))[:n]
+spectrum *= np.exp(-2j * np.pi * k * shift / (2 * n))
+out = np.real(np.fft.ifft(spectrum))[:n]
 np.savetxt(sys.argv[2], out, fmt="%.9g")

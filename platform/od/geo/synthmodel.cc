@@ -95,32 +95,32 @@ void rotateAndShift( std::vector<float>& trc, double deg, double shift )
     const int n = int( trc.size() );
     if ( n < 2 ) return;
     const int nfft = 2 * n;
-    std::vector<std::complex<double>> spec( nfft );
+    std::vector<std::complex<double>> spectrum( nfft );
     for ( int k=0; k<nfft; k++ )
     {
 	std::complex<double> s = 0;
 	for ( int t=0; t<n; t++ )
 	    s += double(trc[t]) * std::polar( 1., -2*M_PI*k*t/nfft );
-	spec[k] = s;
+	spectrum[k] = s;
     }
     const double phi = deg * M_PI / 180.;
     // The Nyquist bin has no sign to rotate by; band-limited traces carry
     // nothing there.
-    spec[nfft/2] = 0;
+    spectrum[nfft/2] = 0;
     for ( int k=1; k<nfft; k++ )
     {
 	if ( k == nfft/2 ) continue;
 	const int kk = k < nfft/2 ? k : k - nfft;
 	const double w = 2*M_PI*kk/nfft;
 	const double sign = kk > 0 ? 1. : (kk < 0 ? -1. : 0.);
-	spec[k] *= std::polar( 1., -w*shift + sign*phi );
+	spectrum[k] *= std::polar( 1., -w*shift + sign*phi );
     }
-    spec[0] *= std::cos( phi );
+    spectrum[0] *= std::cos( phi );
     for ( int t=0; t<n; t++ )
     {
 	std::complex<double> s = 0;
 	for ( int k=0; k<nfft; k++ )
-	    s += spec[k] * std::polar( 1., 2*M_PI*k*t/nfft );
+	    s += spectrum[k] * std::polar( 1., 2*M_PI*k*t/nfft );
 	trc[t] = float( s.real() / nfft );
     }
 }
