@@ -1,0 +1,174 @@
+#include "emobjfile.h"
+#include "file.h"
+#include <cstring>
+
+static const char* sKeyPayloadSize = "Payload size";
+static const char* sKeyPayloadSum = "Payload checksum";
+
+od_uint64 ObjFile::checksum( const char* data, size_t sz )
+{
+    // FNV-1a, 64 bits.
+    od_uint64 h = 14695981039346656037ULL;
+    for ( size_t i=0; i<sz; i++ )
+    {
+	h ^= (unsigned char)data[i];
+	h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+static BufferString hexText( od_uint64 v )
+{
+    static const char* digs = "0123456789abcdef";
+    char buf[17];
+    for ( int i=15; i>=0; i-- ) { buf[i] = digs[v & 15]; v >>= 4; }
+    buf[16] = '\0';
+    return BufferString( buf );
+}
+
+bool ObjFile::write( const char* fnm, const char* type, const IOPar& hdrin,
+		     const std::string& payload, BufferString& err )
+{
+    IOPar hdr( hdrin );
+    if ( !payload.empty() )
+    {
+	hdr.set( sKeyPayloadSize, od_int64(payload.size()) );
+	hdr.set( sKeyPayloadSum,
+		 hexText(checksum(payload.data(),payload.size())) );
+    }
+    else
+    {
+	hdr.removeWithKey( sKeyPayloadSize );
+	hdr.removeWithKey( sKeyPayloadSum );
+    }
+    BufferString content = hdr.toFileText( type );
+    content.stdStr().append( payload );
+    return File::writeAtomic( fnm, content, err );
+}
+
+// Splits after the first "#end" line.
+static bool splitContent( const BufferString& content, std::string& text,
+			  size_t& payloadstart )
+{
+    const std::string& s = content.stdStr();
+    size_t pos = 0;
+    while ( pos < s.size() )
+    {
+	const size_t eol = s.find( '\n', pos );
+	if ( eol == std::string::npos ) return false;
+	size_t len = eol - pos;
+	if ( len > 0 && s[eol-1] == '\r' ) len--;
+	if ( s.compare(pos,len,"#end") == 0 && len == 4 )
+	{
+	    text = s.substr( 0, eol+1 );
+	    payloadstart = eol + 1;
+	    return true;
+	}
+	pos = eol + 1;
+    }
+    return false;
+}
+
+static bool readAll( const char* fnm, const char* type, IOPar& hdr,
+		     std::string* payload, bool chkpayload, BufferString& err )
+{
+    if ( !fnm || !*fnm )
+	{ err = "no file name"; return false; }
+    if ( !File::exists(fnm) )
+	{ err = BufferString( "file '", fnm, "' does not exist" ); return false; }
+    BufferString content;
+    if ( !File::getContent(fnm,content) )
+	{ err = BufferString( "cannot read file '", fnm, "'" ); return false; }
+    std::string text;
+    size_t pstart = 0;
+    if ( !splitContent(content,text,pstart) )
+    {
+	err = BufferString( "file '", fnm, "' is truncated or damaged"
+			    " (no end of header)" );
+	return false;
+    }
+    IOPar iop;
+    if ( !iop.fromFileText(text.c_str(),type,true,fnm) )
+	{ err = iop.errMsg(); return false; }
+
+    const std::string& s = content.stdStr();
+    const size_t avail = s.size() - pstart;
+    od_int64 expsz = 0;
+    const bool haspayload = iop.hasKey( sKeyPayloadSize );
+    if ( haspayload && (!iop.get(sKeyPayloadSize,expsz) || expsz < 0) )
+    {
+	err = BufferString( "file '", fnm, "' has a damaged header"
+			    " (payload size)" );
+	return false;
+    }
+    if ( chkpayload )
+    {
+	if ( od_int64(avail) != expsz )
+	{
+	    err = BufferString( "file '", fnm, "' is " )
+		.add( od_int64(avail) < expsz ? "truncated" : "damaged" )
+		.add( ": data size " ).add( od_int64(avail) )
+		.add( " bytes, expected " ).add( expsz );
+	    return false;
+	}
+	if ( haspayload )
+	{
+	    BufferString sumtxt;
+	    iop.get( sKeyPayloadSum, sumtxt );
+	    if ( sumtxt != hexText(ObjFile::checksum(s.data()+pstart,avail)) )
+	    {
+		err = BufferString( "file '", fnm,
+				    "' is damaged: data checksum mismatch" );
+		return false;
+	    }
+	}
+	if ( payload )
+	    payload->assign( s, pstart, avail );
+    }
+    iop.removeWithKey( sKeyPayloadSize );
+    iop.removeWithKey( sKeyPayloadSum );
+    hdr = iop;
+    return true;
+}
+
+bool ObjFile::read( const char* fnm, const char* type, IOPar& hdr,
+		    std::string* payload, BufferString& err )
+{ return readAll( fnm, type, hdr, payload, true, err ); }
+
+bool ObjFile::readHeader( const char* fnm, const char* type, IOPar& hdr,
+			  BufferString& err )
+{ return readAll( fnm, type, hdr, nullptr, false, err ); }
+
+static inline bool isBigEndian()
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return true;
+#else
+    return false;
+#endif
+}
+
+void ObjFile::putFloats( std::string& out, const float* v, size_t n )
+{
+    const size_t off = out.size();
+    out.resize( off + 4*n );
+    char* dst = &out[off];
+    for ( size_t i=0; i<n; i++ )
+    {
+	unsigned char b[4];
+	std::memcpy( b, v+i, 4 );
+	if ( isBigEndian() ) { std::swap(b[0],b[3]); std::swap(b[1],b[2]); }
+	std::memcpy( dst+4*i, b, 4 );
+    }
+}
+
+void ObjFile::getFloats( const char* src, float* v, size_t n )
+{
+    for ( size_t i=0; i<n; i++ )
+    {
+	unsigned char b[4];
+	std::memcpy( b, src+4*i, 4 );
+	if ( isBigEndian() ) { std::swap(b[0],b[3]); std::swap(b[1],b[2]); }
+	std::memcpy( v+i, b, 4 );
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The stored form of the data-store objects: an IOPar text header (with its
+// "#end" marker, so truncation shows) optionally followed by a little-endian
+// binary payload whose size and checksum the header records.
+
+#include "geommod.h"
+#include "iopar.h"
+#include <string>
+#include <vector>
+
+namespace ObjFile
+{
+    // Whole file written to a temp file, then renamed over the old one.
+    mGlobal(Geo) bool write(const char* fnm,const char* filetype,
+			    const IOPar& hdr,const std::string& payload,
+			    BufferString& errmsg);
+    // Checks the file type, the end marker, the payload size and checksum.
+    mGlobal(Geo) bool read(const char* fnm,const char* filetype,IOPar& hdr,
+			   std::string* payload,BufferString& errmsg);
+    // Only the header (no payload check).
+    mGlobal(Geo) bool readHeader(const char* fnm,const char* filetype,
+				 IOPar& hdr,BufferString& errmsg);
+
+    mGlobal(Geo) od_uint64 checksum(const char* data,size_t sz);
+
+    // Little-endian packing.
+    mGlobal(Geo) void putFloats(std::string&,const float*,size_t n);
+    mGlobal(Geo) void getFloats(const char* src,float*,size_t n);
+}
