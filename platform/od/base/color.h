@@ -4,7 +4,7 @@
 
 namespace OD
 {
-class Color
+class mExpBasic Color
 {
 public:
 			Color() {}

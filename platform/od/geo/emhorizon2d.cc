@@ -37,9 +37,9 @@ int getLine2DTrcStep( Pos::GeomID gid )
 #ifdef mHaveGeom2D
     const Survey::Geometry* geom = Survey::GM().getGeometry( gid );
     const Survey::Geometry2D* geom2d = geom ? geom->as2D() : nullptr;
-    if ( !geom2d ) return 0;
-    const auto& pos = geom2d->data().positions();
-    return pos.size() > 1 ? std::abs(pos[1].nr_ - pos[0].nr_) : 0;
+    if ( !geom2d || geom2d->data().size() < 2 ) return 0;
+    const int step = geom2d->trcNrRange().step;
+    return mIsUdf(step) || step < 0 ? 0 : step;
 #else
     return 0;
 #endif

@@ -4,6 +4,7 @@
 
 static const char* sKeyPayloadSize = "Payload size";
 static const char* sKeyPayloadSum = "Payload checksum";
+static const char* sKeyHeaderSum = "Header checksum";
 
 od_uint64 ObjFile::checksum( const char* data, size_t sz )
 {
@@ -41,7 +42,17 @@ bool ObjFile::write( const char* fnm, const char* type, const IOPar& hdrin,
 	hdr.removeWithKey( sKeyPayloadSize );
 	hdr.removeWithKey( sKeyPayloadSum );
     }
-    BufferString content = hdr.toFileText( type );
+    // The header carries the checksum of its own text before that line.
+    std::string text = hdr.toFileText( type ).stdStr();
+    const std::string endline( "#end\n" );
+    if ( text.size() < endline.size()
+      || text.compare(text.size()-endline.size(),endline.size(),endline) )
+	{ err = "cannot format the header"; return false; }
+    text.resize( text.size() - endline.size() );
+    text.append( BufferString(sKeyHeaderSum,": ",
+			hexText(ObjFile::checksum(text.data(),text.size()))).buf() );
+    text.append( "\n" ).append( endline );
+    BufferString content( text );
     content.stdStr().append( payload );
     return File::writeAtomic( fnm, content, err );
 }
@@ -87,9 +98,35 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 			    " (no end of header)" );
 	return false;
     }
+    // The checksum line is the last one before "#end".
+    {
+	const size_t endpos = text.rfind( "#end" );
+	const size_t lstart = endpos == 0 || endpos == std::string::npos
+			    ? std::string::npos
+			    : text.rfind( '\n', endpos-2 );
+	const std::string key = BufferString(sKeyHeaderSum,": ").stdStr();
+	const size_t sumpos = lstart == std::string::npos ? 0 : lstart+1;
+	if ( endpos == std::string::npos || endpos == 0
+	  || text.compare(sumpos,key.size(),key) != 0 )
+	{
+	    err = BufferString( "file '", fnm, "' is damaged"
+				" (no header checksum)" );
+	    return false;
+	}
+	std::string sumtxt = text.substr( sumpos+key.size(),
+					  endpos-1-(sumpos+key.size()) );
+	if ( !sumtxt.empty() && sumtxt.back() == '\r' ) sumtxt.pop_back();
+	if ( sumtxt != hexText(ObjFile::checksum(text.data(),sumpos)).stdStr() )
+	{
+	    err = BufferString( "file '", fnm, "' is damaged"
+				" (header checksum mismatch)" );
+	    return false;
+	}
+    }
     IOPar iop;
     if ( !iop.fromFileText(text.c_str(),type,true,fnm) )
 	{ err = iop.errMsg(); return false; }
+    iop.removeWithKey( sKeyHeaderSum );
 
     const std::string& s = content.stdStr();
     const size_t avail = s.size() - pstart;
