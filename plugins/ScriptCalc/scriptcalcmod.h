@@ -1,0 +1,6 @@
+#pragma once
+// Export macro of the ScriptCalc plug-in library.
+
+#include "commondefs.h"
+
+#define mExpScriptCalc mOrvExport

@@ -1,0 +1,3 @@
+import sys
+from fxcommon import xa, centre
+sys.exit(xa.run({"Input": "Data", "Parallel": False}, centre))
