@@ -18,15 +18,24 @@ EMManager& EMM()
 
 EMManager::EMManager()
     : addRemove(this)
-{}
+{
+    mAttachCB( IOM().surveyChanged, EMManager::surveyChangedCB );
+}
+
+void EMManager::surveyChangedCB( CallBacker* )
+{
+    Threads::Locker lck( lock_ );
+    survgen_++;
+}
 
 EMManager::~EMManager()
-{}
+{ detachAllNotifiers(); }
 
 void EMManager::addObject( EMObject* obj )
 {
     Threads::Locker lck( lock_ );
     obj->id_ = ObjectID( nextid_++ );
+    obj->survgen_ = survgen_;
     objects_.add( obj );
 }
 
@@ -62,7 +71,8 @@ EMObject* EMManager::loadIfNotFullyLoaded( const MultiID& key,
     {
 	Threads::Locker lck( lock_ );
 	for ( EMObject* obj : objects_ )
-	    if ( obj->multiID() == key && obj->isFullyLoaded() )
+	    if ( obj->multiID() == key && obj->isFullyLoaded()
+	      && obj->survgen_ == survgen_ )
 		return obj;
     }
 
@@ -130,7 +140,7 @@ ObjectID EMManager::getObjectID( const MultiID& key ) const
     ObjectID res;
     for ( const EMObject* obj : objects_ )
     {
-	if ( obj->multiID() != key ) continue;
+	if ( obj->multiID() != key || obj->survgen_ != survgen_ ) continue;
 	if ( obj->isFullyLoaded() ) return obj->id();
 	if ( res.isUdf() ) res = obj->id();
     }

@@ -50,6 +50,9 @@ protected:
     mutable Threads::Lock lock_;
     ObjectSet<EMObject>	objects_;
     int			nextid_ = 1;
+    // Objects of an earlier survey are never handed out by key.
+    int			survgen_ = 0;
+    void		surveyChangedCB(CallBacker*);
     uiString		errmsg_;
 
     friend class	EMObject;

@@ -90,6 +90,7 @@ protected:
     bool		fullyloaded_ = false;
     bool		changed_ = false;
     uiString		errmsg_;
+    int			survgen_ = 0;
 
     friend class	EMManager;
 };
