@@ -1,0 +1,621 @@
+#include "attribengine.h"
+#include "attribfactory.h"
+#include "errmsg.h"
+#include "paralleltask.h"
+#include "survinfo.h"
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace Attrib
+{
+
+// --- MemOutputSink ---------------------------------------------------------
+
+bool MemOutputSink::init( const Setup& su, uiString& )
+{
+    if ( su.is2d_ )
+    {
+	data_ = new MemSeisData( su.zsamp_, 1 );
+	for ( int idx=0; idx<su.geomids_.size(); idx++ )
+	    data_->addLine( su.geomids_[idx], su.trcrgs_[idx] );
+    }
+    else
+	data_ = new MemSeisData( su.hsamp_, su.zsamp_, 1 );
+    data_->componentNames().add( su.compname_ );
+    data_->setAll( mUdf(float) );
+    // Traces are present once put.
+    TypeSet<Pos::GeomID> ids;
+    if ( su.is2d_ )
+    {
+	for ( int il=0; il<su.geomids_.size(); il++ )
+	    for ( int t=su.trcrgs_[il].start; t<=su.trcrgs_[il].stop;
+		  t+=su.trcrgs_[il].step )
+		data_->setPresent( TrcKey(su.geomids_[il],t), false );
+    }
+    else
+	for ( od_int64 idx=0; idx<su.hsamp_.totalNr(); idx++ )
+	    data_->setPresent( TrcKey(su.hsamp_.atIndex(idx)), false );
+    return true;
+}
+
+bool MemOutputSink::put( const TrcKey& tk, const float* vals, int nrsamp,
+			 uiString& err )
+{
+    float* trc = data_ ? data_->trace( tk ) : nullptr;
+    if ( !trc || nrsamp != data_->nrZ() )
+    {
+	err = uiString( "MemOutputSink::put - position outside the output" );
+	return false;
+    }
+    std::copy( vals, vals+nrsamp, trc );
+    data_->setPresent( tk, true );
+    return true;
+}
+
+bool MemOutputSink::finish( uiString& err )
+{
+    if ( !data_ )
+	{ err = uiString( "MemOutputSink::finish - nothing computed" );
+	  return false; }
+    MemSeisData::add( id_.buf(), data_.ptr() );
+    return true;
+}
+
+
+// --- provider trees --------------------------------------------------------
+
+struct Engine::Tree
+{
+    ObjectSet<Provider>	provs_;		// consumers before their inputs
+    Provider*		root_ = nullptr;
+
+    ~Tree()
+    {
+	for ( int idx=provs_.size()-1; idx>=0; idx-- )
+	    provs_[idx]->unRef();
+    }
+
+    void setNrComputeThreads( int n )
+    { for ( Provider* p : provs_ ) p->setNrComputeThreads( n ); }
+    void purge( const BinID& pos )
+    { for ( Provider* p : provs_ ) p->purgeCache( pos ); }
+    void clearCaches()
+    { for ( Provider* p : provs_ ) p->clearCache(); }
+    void setGeomID( Pos::GeomID g )
+    { for ( Provider* p : provs_ ) p->setGeomID( g ); }
+};
+
+namespace
+{
+
+Provider* makeProvider( Desc& desc, uiString& err )
+{
+    if ( desc.isStored() )
+	return StorageProvider::create( desc, err );
+    Provider* p = PF().create( desc );
+    if ( p ) return p;
+    if ( false ) {}
+    else if ( !PF().hasDesc(desc.attribName()) )
+	err = uiString( BufferString("Attribute '",desc.attribName(),
+		"' is not available (is its plug-in loaded?)") );
+    else
+    {
+	uiString why;
+	err = uiString( BufferString("Cannot compute '",
+		*desc.userRef() ? desc.userRef() : desc.attribName(),"'") );
+	if ( !desc.isSatisfied(&why) )
+	    err.append( uiString(BufferString(": ",why.getFullString())) );
+    }
+    return nullptr;
+}
+
+bool addProviders( Desc& desc, std::map<const Desc*,Provider*>& made,
+		   std::set<const Desc*>& busy, ObjectSet<Provider>& postorder,
+		   uiString& err, Provider*& res )
+{
+    auto it = made.find( &desc );
+    if ( it != made.end() ) { res = it->second; return true; }
+    if ( busy.count(&desc) )
+    {
+	err = uiString( BufferString("The inputs of '",desc.userRef(),
+				     "' form a cycle") );
+	return false;
+    }
+    busy.insert( &desc );
+    desc.updateParams();
+    std::vector<Provider*> inps;
+    for ( int inp=0; inp<desc.nrInputs(); inp++ )
+    {
+	Desc* inpdesc = desc.getInput( inp );
+	Provider* ip = nullptr;
+	if ( inpdesc && !addProviders(*inpdesc,made,busy,postorder,err,ip) )
+	    return false;
+	inps.push_back( ip );
+    }
+    Provider* p = makeProvider( desc, err );
+    if ( !p ) return false;
+    p->ref();
+    for ( int inp=0; inp<desc.nrInputs(); inp++ )
+	p->setInput( inp, inps[inp] );
+    made[&desc] = p;
+    busy.erase( &desc );
+    postorder.add( p );
+    res = p;
+    return true;
+}
+
+bool buildTree( DescSet& ds, const DescID& id, Engine::Tree& tree,
+		uiString& err )
+{
+    Desc* target = ds.getDesc( id );
+    if ( !target )
+	{ err = uiString( "No attribute description with this id" ); return false; }
+    std::map<const Desc*,Provider*> made;
+    std::set<const Desc*> busy;
+    ObjectSet<Provider> postorder;
+    Provider* root = nullptr;
+    const bool ok = addProviders( *target, made, busy, postorder, err, root );
+    for ( int idx=postorder.size()-1; idx>=0; idx-- )
+	tree.provs_.add( postorder[idx] );
+    if ( !ok ) return false;
+    tree.root_ = root;
+    return true;
+}
+
+float findRefStep( const Engine::Tree& tree, uiString& err )
+{
+    float refstep = mUdf(float);
+    for ( const Provider* p : tree.provs_ )
+    {
+	const StorageProvider* sp = dynamic_cast<const StorageProvider*>( p );
+	if ( !sp ) continue;
+	const float step = sp->getRefStep();
+	if ( mIsUdf(refstep) ) refstep = step;
+	else if ( std::fabs(step-refstep) > 1e-6f*refstep )
+	{
+	    err = uiString( BufferString("The stored inputs have different Z "
+			    "steps (",refstep," and ",step,")") );
+	    return mUdf(float);
+	}
+    }
+    return refstep;
+}
+
+// Output interest, reference step and geometry, then the bounds: needed
+// samples and reach of every input.
+bool setupTree( Engine::Tree& tree, bool alloutputs, float refstep,
+		Pos::GeomID geomid, int z0, int nz, bool firsttime,
+		uiString& err )
+{
+    Provider& root = *tree.root_;
+    if ( firsttime )
+    {
+	if ( alloutputs ) root.enableAllOutputs();
+	else root.enableOutput( root.getDesc().selectedOutput() );
+	for ( Provider* p : tree.provs_ )
+	    for ( int inp=0; inp<p->nrInputs(); inp++ )
+		if ( p->getInput(inp) )
+		    p->getInput(inp)->enableOutput( p->getDataIndex(inp) );
+	for ( Provider* p : tree.provs_ )
+	    p->prepPriorToOutputSetup();
+    }
+    for ( Provider* p : tree.provs_ )
+    {
+	p->setRefStep( refstep );
+	p->setGeomID( geomid );
+    }
+    if ( firsttime )
+	for ( Provider* p : tree.provs_ )
+	    if ( !p->prepPriorToBoundsCalc() )
+	    {
+		err = uiString( BufferString("Cannot prepare '",
+				p->getDesc().userRef(),"'") );
+		if ( !p->errMsg().isEmpty() )
+		    err.append( uiString(BufferString(": ",
+				p->errMsg().getFullString())) );
+		return false;
+	    }
+
+    for ( Provider* p : tree.provs_ ) p->resetNeeded();
+    root.includeNeeded( Interval<int>(z0,z0+nz-1) );
+    for ( Provider* p : tree.provs_ )
+    {
+	if ( p->neededSamples().isUdf() ) continue;
+	for ( int inp=0; inp<p->nrInputs(); inp++ )
+	{
+	    Provider* ip = p->getInput( inp );
+	    if ( !ip ) continue;
+	    Interval<int> margin( 0, 0 );
+	    BinID so( 0, 0 );
+	    for ( int out=0; out<p->nrOutputs(); out++ )
+	    {
+		if ( !p->isOutputEnabled(out) ) continue;
+		const Interval<int>* m = p->desZSampMargin( inp, out );
+		if ( m && !m->isUdf() )
+		{
+		    margin.start = std::min( margin.start, m->start );
+		    margin.stop = std::max( margin.stop, m->stop );
+		    // A gate wholly above or below the position.
+		    margin.start = std::min( margin.start, m->stop );
+		    margin.stop = std::max( margin.stop, m->start );
+		}
+		const BinID* s = p->desStepout( inp, out );
+		if ( s && !s->isUdf() )
+		{
+		    so.inl() = std::max( so.inl(), std::abs(s->inl()) );
+		    so.crl() = std::max( so.crl(), std::abs(s->crl()) );
+		}
+	    }
+	    if ( p->is2D() ) so.inl() = 0;
+	    const Interval<int>& pn = p->neededSamples();
+	    ip->includeNeeded( Interval<int>( pn.start+margin.start,
+					      pn.stop+margin.stop ) );
+	    const BinID step = ip->getStepoutStep();
+	    ip->includeReach( BinID( p->reach().inl() + so.inl()*step.inl(),
+				     p->reach().crl() + so.crl()*step.crl() ) );
+	}
+    }
+    return true;
+}
+
+bool prepareTree( Engine::Tree& tree, uiString& err )
+{
+    // Inputs first: an attribute's preparation may rely on them.
+    for ( int idx=tree.provs_.size()-1; idx>=0; idx-- )
+    {
+	Provider* p = tree.provs_[idx];
+	if ( p->prepareForComputeData() ) continue;
+	err = uiString( BufferString("Cannot prepare the computation of '",
+			p->getDesc().userRef(),"'") );
+	if ( !p->errMsg().isEmpty() )
+	    err.append( uiString(BufferString(": ",
+					p->errMsg().getFullString())) );
+	return false;
+    }
+    return true;
+}
+
+const StorageProvider* firstLeaf( const Engine::Tree& tree )
+{
+    for ( int idx=tree.provs_.size()-1; idx>=0; idx-- )
+    {
+	const StorageProvider* sp =
+		dynamic_cast<const StorageProvider*>( tree.provs_[idx] );
+	if ( sp && sp->source() ) return sp;
+    }
+    return nullptr;
+}
+
+void snapZ( const StepInterval<float>& zrg, float refstep, int& z0, int& nz )
+{
+    Interval<float> zr( zrg ); zr.sort();
+    // Inwards onto the grid, tolerating rounding.
+    z0 = int( std::ceil( zr.start / refstep - 1e-3 ) );
+    const int z1 = int( std::floor( zr.stop / refstep + 1e-3 ) );
+    nz = z1 - z0 + 1;
+}
+
+} // namespace
+
+
+// --- Engine ----------------------------------------------------------------
+
+Engine::Engine( const DescSet& ds, const DescID& id )
+    : Task("Attribute computation")
+    , ds_(ds), target_(id), tkzs_(false)
+{}
+
+Engine::~Engine()
+{ delete sink_; }
+
+void Engine::addLine( Pos::GeomID g, const StepInterval<int>* rg )
+{
+    geomids_.add( g );
+    trcrgs_.add( rg ? *rg : StepInterval<int>() );
+    hastrcrg_.add( rg ? 1 : 0 );
+}
+
+void Engine::setOutput( OutputSink* s )
+{ delete sink_; sink_ = s; }
+
+uiString Engine::uiMessage() const
+{
+    if ( !errmsg_.isEmpty() ) return errmsg_;
+    return uiString( "Computing attribute" );
+}
+
+bool Engine::execute()
+{
+    errmsg_.setEmpty();
+    nrdone_ = 0; nrfailed_ = 0;
+    const bool ok = doRun();
+    if ( !ok && sink_ ) sink_->discard();
+    if ( !ok && errmsg_.isEmpty() && !shouldContinue() )
+	errmsg_ = uiString( "Attribute computation cancelled" );
+    return ok;
+}
+
+
+bool Engine::doRun()
+{
+    if ( !sink_ )
+	{ errmsg_ = uiString( "Engine::execute - no output given" ); return false; }
+    Desc* target = ds_.getDesc( target_ );
+    if ( !target )
+	{ errmsg_ = uiString( "Engine::execute - no such attribute" ); return false; }
+    const bool is2d = ds_.is2D();
+
+    std::vector<Tree*> trees;
+    struct TreesDeleter { std::vector<Tree*>& t;
+	~TreesDeleter() { for ( Tree* tr : t ) delete tr; } } deleter{ trees };
+    trees.push_back( new Tree );
+    if ( !buildTree(ds_,target_,*trees[0],errmsg_) ) return false;
+
+    float refstep = findRefStep( *trees[0], errmsg_ );
+    if ( !errmsg_.isEmpty() ) return false;
+    if ( mIsUdf(refstep) ) refstep = trees[0]->root_->getRefStep();
+    const StorageProvider* leaf = firstLeaf( *trees[0] );
+
+    // What to compute.
+    TrcKeySampling hs( false );
+    TypeSet<Pos::GeomID> geomids( geomids_ );
+    TypeSet<StepInterval<int>> trcrgs( trcrgs_ );
+    StepInterval<float> zrg;
+    if ( is2d )
+    {
+	if ( geomids.isEmpty() && leaf )
+	    leaf->source()->getGeomIDs( geomids );
+	trcrgs.setSize( geomids.size() );
+	for ( int il=0; il<geomids.size(); il++ )
+	{
+	    if ( il < hastrcrg_.size() && hastrcrg_[il] ) continue;
+	    if ( !leaf || !leaf->source()->getTrcRange(geomids[il],trcrgs[il]) )
+	    {
+		errmsg_ = uiString( BufferString("No trace range for line ",
+				    geomids[il].asInt()) );
+		return false;
+	    }
+	}
+	if ( geomids.isEmpty() )
+	    { errmsg_ = uiString( "No 2D line to compute" ); return false; }
+	zrg = haszrg_ ? zrg_ : leaf ? leaf->source()->zSampling()
+				    : SI().zRange(false);
+    }
+    else
+    {
+	if ( hassampling_ )
+	    { hs = tkzs_.hsamp_; zrg = tkzs_.zsamp_; }
+	else if ( leaf )
+	    { hs = leaf->source()->horSampling();
+	      zrg = leaf->source()->zSampling(); }
+	else
+	    { hs = SI().sampling(false).hsamp_; zrg = SI().zRange(false); }
+	if ( haszrg_ ) zrg = zrg_;
+	hs.normalise();
+	if ( hs.isEmpty() || hs.totalNr() < 1 )
+	    { errmsg_ = uiString( "The area to compute is empty" ); return false; }
+    }
+    int z0, nz;
+    snapZ( zrg, refstep, z0, nz );
+    if ( nz < 1 )
+	{ errmsg_ = uiString( "The Z range to compute is empty" ); return false; }
+    outzs_ = StepInterval<float>( z0*refstep, (z0+nz-1)*refstep, refstep );
+
+    const Pos::GeomID firstgeom = is2d ? geomids[0] : Pos::GeomID::get3D();
+    if ( !setupTree(*trees[0],false,refstep,firstgeom,z0,nz,true,errmsg_) )
+	return false;
+
+    totalnr_ = 0;
+    if ( is2d )
+	for ( const auto& rg : trcrgs ) totalnr_ += rg.nrfeat();
+    else
+	totalnr_ = hs.totalNr();
+
+    const int nrthreads = nrthreads_ > 0 ? nrthreads_
+					 : Threads::getNrThreads();
+    int nrtrees = nrtrees_;
+    if ( nrtrees < 1 )
+	nrtrees = nrthreads > 1 && totalnr_ >= 4*nrthreads ? nrthreads : 1;
+    if ( nrtrees > totalnr_ ) nrtrees = int( totalnr_ < 1 ? 1 : totalnr_ );
+    for ( int itree=1; itree<nrtrees; itree++ )
+    {
+	trees.push_back( new Tree );
+	if ( !buildTree(ds_,target_,*trees.back(),errmsg_)
+	  || !setupTree(*trees.back(),false,refstep,firstgeom,z0,nz,true,
+			errmsg_) )
+	    return false;
+    }
+    treesused_ = nrtrees;
+    for ( Tree* t : trees )
+	t->setNrComputeThreads( nrtrees == 1 ? nrthreads : 1 );
+
+    OutputSink::Setup su;
+    su.is2d_ = is2d;
+    su.hsamp_ = hs;
+    su.geomids_ = geomids;
+    su.trcrgs_ = trcrgs;
+    su.zsamp_ = outzs_;
+    su.compname_ = *target->userRef() ? target->userRef()
+				      : target->attribName();
+    if ( !sink_->init(su,errmsg_) ) return false;
+
+    if ( !is2d )
+    {
+	for ( Tree* t : trees )
+	    if ( !prepareTree(*t,errmsg_) ) return false;
+	if ( !runPositions(trees,Pos::GeomID::get3D(),&hs,nullptr,z0,nz) )
+	    return false;
+    }
+    else
+    {
+	for ( int il=0; il<geomids.size(); il++ )
+	{
+	    for ( Tree* t : trees )
+	    {
+		t->clearCaches();
+		if ( !setupTree(*t,false,refstep,geomids[il],z0,nz,false,
+				errmsg_)
+		  || !prepareTree(*t,errmsg_) )
+		    return false;
+	    }
+	    if ( !runPositions(trees,geomids[il],nullptr,&trcrgs[il],z0,nz) )
+		return false;
+	}
+    }
+    if ( !shouldContinue() ) return false;
+    return sink_->finish( errmsg_ );
+}
+
+
+bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
+			   const TrcKeySampling* hs,
+			   const StepInterval<int>* trcrg, int z0, int nz )
+{
+    const od_int64 nrpos = hs ? hs->totalNr() : trcrg->nrfeat();
+    const int nrtrees = int( trees.size() );
+    // Small units keep the reordering buffer short.
+    od_int64 unitsz = nrtrees == 1 ? 256
+		    : (nrpos + od_int64(nrtrees)*8 - 1) / (od_int64(nrtrees)*8);
+    if ( unitsz < 16 ) unitsz = 16;
+    const od_int64 nrunits = (nrpos + unitsz - 1) / unitsz;
+
+    auto posAt = [&]( od_int64 ip ) -> BinID
+    {
+	if ( hs ) return hs->atIndex( ip );
+	return BinID( geomid.asInt(), trcrg->atIndex(int(ip)) );
+    };
+    auto keyAt = [&]( od_int64 ip ) -> TrcKey
+    {
+	if ( hs ) return TrcKey( hs->atIndex(ip) );
+	return TrcKey( geomid, trcrg->atIndex(int(ip)) );
+    };
+
+    struct UnitResult
+    {
+	od_int64		first_ = 0;
+	std::vector<float>	vals_;
+	std::vector<char>	present_;
+    };
+    std::atomic<od_int64> nextunit( 0 );
+    std::atomic<bool> failed( false );
+    std::mutex outlock;
+    std::map<od_int64,UnitResult> pending;
+    od_int64 nextwrite = 0;
+    uiString outerr;
+
+    auto deliver = [&]( od_int64 iunit, UnitResult&& res )
+    {
+	std::lock_guard<std::mutex> lock( outlock );
+	pending[iunit] = std::move( res );
+	while ( !failed )
+	{
+	    auto it = pending.find( nextwrite );
+	    if ( it == pending.end() ) break;
+	    const UnitResult& r = it->second;
+	    const od_int64 n = od_int64( r.present_.size() );
+	    for ( od_int64 ip=0; ip<n; ip++ )
+	    {
+		if ( !r.present_[ip] ) continue;
+		if ( !sink_->put(keyAt(r.first_+ip),r.vals_.data()+ip*nz,nz,
+				 outerr) )
+		    { failed = true; break; }
+	    }
+	    pending.erase( it );
+	    nextwrite++;
+	}
+    };
+
+    auto work = [&]( int itree )
+    {
+	Tree& tree = *trees[itree];
+	Provider& root = *tree.root_;
+	const int outidx = root.getDesc().selectedOutput();
+	BinID lastpurge = BinID::udf();
+	while ( !failed && shouldContinue() )
+	{
+	    const od_int64 iunit = nextunit++;
+	    if ( iunit >= nrunits ) break;
+	    UnitResult res;
+	    res.first_ = iunit * unitsz;
+	    const od_int64 n = std::min( unitsz, nrpos-res.first_ );
+	    res.vals_.resize( size_t(n*nz), mUdf(float) );
+	    res.present_.resize( size_t(n), 0 );
+	    for ( od_int64 ip=0; ip<n; ip++ )
+	    {
+		if ( !shouldContinue() ) return;
+		const BinID pos = posAt( res.first_+ip );
+		const bool newrow = hs ? lastpurge.inl() != pos.inl()
+		    : lastpurge.isUdf() || pos.trcNr()-lastpurge.trcNr() > 64
+			|| pos.trcNr() < lastpurge.trcNr();
+		if ( newrow ) { tree.purge( pos ); lastpurge = pos; }
+		DataHolder* dh = root.computeTrace( pos );
+		const ValueSeries<float>* vs = dh ? dh->series( outidx ) : nullptr;
+		if ( vs && dh->arrays()[outidx] )
+		{
+		    const float* arr = dh->arrays()[outidx];
+		    std::copy( arr, arr+nz, res.vals_.data()+ip*nz );
+		    res.present_[ip] = 1;
+		}
+		else
+		    nrfailed_++;
+		delete dh;
+		reportProgress( ++nrdone_ );
+	    }
+	    deliver( iunit, std::move(res) );
+	}
+    };
+
+    if ( nrtrees == 1 )
+	work( 0 );
+    else
+	Threads::runOnPool( nrtrees, work );
+
+    for ( Tree* t : trees ) t->clearCaches();
+    if ( failed )
+	{ errmsg_ = outerr; return false; }
+    return shouldContinue();
+}
+
+
+bool Engine::computeTrace( const DescSet& dsin, const DescID& id,
+			   const TrcKey& tk, const StepInterval<float>& zrg,
+			   Array2DImpl<float>*& result,
+			   StepInterval<float>& zout, uiString& err )
+{
+    result = nullptr;
+    DescSet ds( dsin );
+    Tree tree;
+    if ( !buildTree(ds,id,tree,err) ) return false;
+    float refstep = findRefStep( tree, err );
+    if ( !err.isEmpty() ) return false;
+    if ( mIsUdf(refstep) ) refstep = tree.root_->getRefStep();
+    int z0, nz;
+    snapZ( zrg, refstep, z0, nz );
+    if ( nz < 1 ) { err = uiString( "The Z range is empty" ); return false; }
+    const Pos::GeomID geomid = ds.is2D() ? tk.geomID() : Pos::GeomID::get3D();
+    if ( !setupTree(tree,true,refstep,geomid,z0,nz,true,err)
+      || !prepareTree(tree,err) )
+	return false;
+    tree.setNrComputeThreads( Threads::getNrThreads() );
+    const BinID pos = ds.is2D() ? BinID( geomid.asInt(), tk.trcNr() )
+				: tk.binID();
+    DataHolder* dh = tree.root_->computeTrace( pos );
+    if ( !dh )
+    {
+	err = uiString( "No result at this position (missing input data?)" );
+	return false;
+    }
+    const int nrout = tree.root_->nrOutputs();
+    result = new Array2DImpl<float>( nrout, nz );
+    for ( int out=0; out<nrout; out++ )
+	for ( int iz=0; iz<nz; iz++ )
+	    result->set( out, iz, dh->value(out,iz) );
+    delete dh;
+    tree.clearCaches();
+    zout = StepInterval<float>( z0*refstep, (z0+nz-1)*refstep, refstep );
+    return true;
+}
+
+} // namespace Attrib

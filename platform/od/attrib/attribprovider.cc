@@ -1,0 +1,211 @@
+#include "attribprovider.h"
+#include "attribdescset.h"
+#include "paralleltask.h"
+#include "survinfo.h"
+#include <atomic>
+#include <cstdlib>
+
+namespace Attrib
+{
+
+Provider::Provider( Desc& desc )
+    : desc_(desc)
+    , is2d_(desc.is2D())
+    , zistime_(SI().zIsTime())
+    , zfactor_(float(SI().zDomain().userFactor()))
+    , refstep_(SI().zStep())
+    , geomid_(Pos::GeomID::get3D())
+{
+    desc_.ref();
+    inputs_.allowNull( true );
+    if ( !(refstep_ > 0) || mIsUdf(refstep_) )
+	refstep_ = zistime_ ? 0.004f : 10.f;
+    for ( int idx=0; idx<desc_.nrInputs(); idx++ )
+    {
+	inputs_.add( nullptr );
+	const Desc* inp = desc_.getInput( idx );
+	dataidxs_.add( inp ? inp->selectedOutput() : -1 );
+    }
+    outputinterest_.setSize( desc_.nrOutputs(), 0 );
+    uiString msg;
+    if ( !desc_.isSatisfied(&msg) )
+	{ isok_ = false; errmsg_ = msg; }
+}
+
+
+Provider::~Provider()
+{
+    clearCache();
+    for ( Provider* p : inputs_ )
+	if ( p ) p->unRef();
+    desc_.unRef();
+}
+
+
+void Provider::getCompNames( BufferStringSet& nms ) const
+{
+    nms.setEmpty();
+    for ( int idx=0; idx<nrOutputs(); idx++ )
+	nms.add( nrOutputs()==1 ? BufferString(desc_.userRef())
+		 : BufferString(desc_.userRef()," ",idx+1) );
+}
+
+
+bool Provider::getInputData( const BinID& relpos, int )
+{
+    // A plain attribute without its own gathering: every input must be there.
+    for ( Provider* inp : inputs_ )
+	if ( inp && !inp->getData(relpos) ) return false;
+    return true;
+}
+
+bool Provider::computeData( const DataHolder&, const BinID&, int, int,
+			    int ) const
+{ return false; }
+
+
+void Provider::setInput( int idx, Provider* p )
+{
+    if ( !inputs_.validIdx(idx) ) return;
+    if ( p ) p->ref();
+    Provider* old = inputs_.replace( idx, p );
+    if ( old ) old->unRef();
+    const Desc* inp = desc_.getInput( idx );
+    dataidxs_[idx] = inp ? inp->selectedOutput() : -1;
+}
+
+
+BinID Provider::getStepoutStep() const
+{
+    for ( const Provider* p : inputs_ )
+	if ( p ) return p->getStepoutStep();
+    return is2d_ ? BinID(1,1) : BinID( SI().inlStep(), SI().crlStep() );
+}
+
+float Provider::inldist() const
+{ return float( SI().inlDistance() / (SI().inlStep() ? SI().inlStep() : 1) ); }
+float Provider::crldist() const
+{ return float( SI().crlDistance() / (SI().crlStep() ? SI().crlStep() : 1) ); }
+
+
+void Provider::enableOutput( int out, bool yn )
+{
+    if ( outputinterest_.size() < desc_.nrOutputs() )
+	outputinterest_.setSize( desc_.nrOutputs(), 0 );
+    if ( outputinterest_.validIdx(out) ) outputinterest_[out] = yn ? 1 : 0;
+}
+
+void Provider::enableAllOutputs()
+{
+    outputinterest_.setSize( desc_.nrOutputs(), 0 );
+    outputinterest_.setAll( 1 );
+}
+
+void Provider::includeNeeded( const Interval<int>& rg )
+{
+    Interval<int> r( rg ); r.sort();
+    if ( needed_.isUdf() ) needed_ = r;
+    else needed_.include( r, false );
+}
+
+void Provider::includeReach( const BinID& r )
+{
+    reach_.inl() = std::max( reach_.inl(), std::abs(r.inl()) );
+    reach_.crl() = std::max( reach_.crl(), std::abs(r.crl()) );
+}
+
+
+void Provider::clearCache()
+{
+    for ( auto& e : cache_ ) delete e.second;
+    cache_.clear();
+}
+
+void Provider::purgeCache( const BinID& pos )
+{
+    for ( auto it=cache_.begin(); it!=cache_.end(); )
+    {
+	const BinID& b = it->first;
+	const bool keep = is2d_
+	    ? b.lineNr()==pos.lineNr() && b.trcNr() >= pos.trcNr()-reach_.crl()
+	    : std::abs( b.inl()-pos.inl() ) <= reach_.inl();
+	if ( keep ) { ++it; continue; }
+	delete it->second;
+	it = cache_.erase( it );
+    }
+}
+
+
+const DataHolder* Provider::getData( const BinID& relpos, int )
+{
+    const BinID pos( curpos_.first + relpos.first,
+		     curpos_.second + relpos.second );
+    auto it = cache_.find( pos );
+    if ( it != cache_.end() ) return it->second;
+    // While computing, the provider's position is the one computed.
+    const BinID consumerpos = curpos_;
+    curpos_ = pos;
+    DataHolder* dh = computeAt( pos );
+    curpos_ = consumerpos;
+    cache_[pos] = dh;
+    return dh;
+}
+
+
+DataHolder* Provider::computeTrace( const BinID& pos )
+{
+    curpos_ = pos;
+    return computeAt( pos );
+}
+
+
+DataHolder* Provider::newOutputHolder() const
+{
+    if ( needed_.isUdf() ) return nullptr;
+    DataHolder* dh = new DataHolder( needed_.start,
+				     needed_.stop-needed_.start+1 );
+    for ( int out=0; out<nrOutputs(); out++ )
+	dh->add( !isOutputEnabled(out) );
+    return dh;
+}
+
+
+DataHolder* Provider::computeAt( const BinID& pos )
+{
+    for ( Provider* inp : inputs_ )
+	if ( inp ) inp->setCurrentPosition( pos );
+    const BinID relpos( 0, 0 );
+    if ( !getInputData(relpos,0) )
+	return nullptr;
+    DataHolder* dh = newOutputHolder();
+    if ( !dh ) return nullptr;
+    if ( !runComputeData(*dh,relpos,dh->z0_,dh->nrsamples_) )
+	{ delete dh; return nullptr; }
+    return dh;
+}
+
+
+bool Provider::runComputeData( const DataHolder& out, const BinID& relpos,
+			       int z0, int nrsamples ) const
+{
+    int nrchunks = 1;
+    if ( nrcompthreads_ > 1 && allowParallelComputation() )
+    {
+	nrchunks = std::min( nrcompthreads_, nrsamples / minChunkSize() );
+	if ( nrchunks < 1 ) nrchunks = 1;
+    }
+    if ( nrchunks == 1 )
+	return computeData( out, relpos, z0, nrsamples, 0 );
+
+    std::atomic<bool> allok( true );
+    Threads::runOnPool( nrchunks, [&]( int ichunk )
+    {
+	const int start = int( od_int64(nrsamples) * ichunk / nrchunks );
+	const int stop = int( od_int64(nrsamples) * (ichunk+1) / nrchunks );
+	if ( !computeData(out,relpos,z0+start,stop-start,ichunk) )
+	    allok = false;
+    } );
+    return allok;
+}
+
+} // namespace Attrib
