@@ -12,6 +12,43 @@ double ricker( double t, double f )
     return (1. - 2.*a2) * std::exp( -a2 );
 }
 
+double dawson( double x )
+{
+    // Odd function; the integral form near zero, the asymptotic series far
+    // out, where the integral would need many points.
+    const double ax = std::abs( x );
+    double res;
+    if ( ax > 7. )
+    {
+	const double x2 = 1. / (ax*ax);
+	res = 0.5/ax * (1. + x2*(0.5 + x2*(0.75 + x2*(1.875 + x2*6.5625))));
+    }
+    else
+    {
+	// F(x) = integral_0^x exp(y^2 - x^2) dy, composite Simpson.
+	const int n = 2 * std::max( 8, int(std::ceil(ax/0.01)) );
+	const double h = ax / n;
+	double sum = 0;
+	for ( int i=0; i<=n; i++ )
+	{
+	    const double y = i * h;
+	    const double f = std::exp( (y-ax)*(y+ax) );
+	    sum += (i==0 || i==n ? 1. : (i%2 ? 4. : 2.)) * f;
+	}
+	res = sum * h / 3.;
+    }
+    return x < 0 ? -res : res;
+}
+
+double rickerHilbert( double t, double f )
+{
+    // H[exp(-a^2 t^2)] = 2/sqrt(pi) D(a t); the Ricker wavelet is
+    // -1/(2 a^2) times its second derivative, and H commutes with it.
+    const double x = M_PI * f * t;
+    const double d = dawson( x );
+    return ( 2.*d*(1. - 2.*x*x) + 2.*x ) / std::sqrt( M_PI );
+}
+
 LayerModel::LayerModel( const Coord& origin, double size, bool depth )
     : origin_(origin), size_(size)
 {
@@ -70,20 +107,27 @@ Coord LayerModel::faultTracePoint( double along, double z ) const
 }
 
 void LayerModel::makeTrace( const Coord& c, const StepInterval<float>& zs,
-			    float* out, bool gradient ) const
+			    float* out, bool gradient, double dz,
+			    double phasedeg, double amp ) const
 {
     const int n = zs.nrSteps() + 1;
     for ( int i=0; i<n; i++ ) out[i] = 0.f;
+    const double phi = phasedeg * M_PI / 180.;
+    const double cp = std::cos( phi ), sp = std::sin( phi );
+    const bool rotated = std::abs( sp ) > 1e-12;
     for ( int li=0; li<nrLayers(); li++ )
     {
-	const double zl = horizonZ( li, c );
-	const double coef = gradient ? layers_[li].grad_ : layers_[li].refl_;
+	const double zl = horizonZ( li, c ) + dz;
+	const double coef = amp * (gradient ? layers_[li].grad_
+					    : layers_[li].refl_);
 	for ( int i=0; i<n; i++ )
 	{
-	    const double z = zs.atIndex( i );
-	    const double w = ricker( z - zl, freq_ );
-	    if ( std::abs(w) > 1e-12 )
-		out[i] += float( coef * w );
+	    const double t = double(zs.atIndex(i)) - zl;
+	    double w = cp * ricker( t, freq_ );
+	    // The rotated part decays slowly (1/t^3): no cut-off there.
+	    if ( rotated )
+		w -= sp * rickerHilbert( t, freq_ );
+	    out[i] += float( coef * w );
 	}
     }
 }

@@ -12,6 +12,10 @@ namespace Synth
 {
 
 mGlobal(Geo) double ricker(double t,double freq);
+// Hilbert transform of the Ricker wavelet (closed form via Dawson's
+// integral), so rotated wavelets are exact: cos(p) w - sin(p) H[w].
+mGlobal(Geo) double rickerHilbert(double t,double freq);
+mGlobal(Geo) double dawson(double x);
 
 class mExpGeo LayerModel
 {
@@ -42,8 +46,12 @@ public:
     double		wavelength() const	{ return freq_; }
 
     // Samples of the trace at c: sum of coefficient * wavelet(z - Z_i).
+    // A 2D line's mistie: events 'dz' later, the wavelet rotated by
+    // 'phasedeg' (the analytic signal times e^{i phase}), scaled by 'amp'.
     void		makeTrace(const Coord& c,const StepInterval<float>& zs,
-				  float* out,bool gradient=false) const;
+				  float* out,bool gradient=false,
+				  double dz=0,double phasedeg=0,
+				  double amp=1) const;
 
 protected:
     std::vector<Layer>	layers_;

@@ -78,3 +78,39 @@ TEST( SynthModel, RotateAndShiftMatchesScipy )
     for ( int i=0; i<n; i++ )
 	EXPECT_NEAR( out[i], ref[i], 2e-5 ) << "sample " << i;
 }
+
+TEST( SynthModel, RotatedTraceEqualsAnalyticRotation )
+{
+    // A rotated, shifted trace from the closed form against the DFT rotation
+    // of the plain trace (itself checked against scipy above).
+    const Synth::LayerModel mdl( Coord(0,0), 3000. );
+    const Coord c( 800, 1200 );
+    const StepInterval<float> zs( 0.f, 2.044f, 0.004f );
+    const int n = zs.nrSteps() + 1;
+    std::vector<float> plain( n ), rot( n );
+    mdl.makeTrace( c, zs, plain.data() );
+    mdl.makeTrace( c, zs, rot.data(), false, 0.010, 35., 1.3 );
+    std::vector<float> ref( plain );
+    Synth::rotateAndShift( ref, 35., 0.010/0.004 );
+    float maxabs = 0;
+    for ( float v : plain ) maxabs = std::max( maxabs, std::abs(v) );
+    for ( int i=20; i<n-20; i++ )	// away from the DFT's wrap-around
+	EXPECT_NEAR( rot[i], 1.3f*ref[i], 2e-3f*maxabs ) << "sample " << i;
+}
+
+TEST( SynthModel, DawsonKnownValues )
+{
+    // Values from the series D(x) = sum (-1)^k 2^k x^(2k+1) / (2k+1)!!.
+    auto series = []( double x )
+    {
+	double term = x, sum = x;
+	for ( int k=1; k<80; k++ )
+	{ term *= -2.*x*x / (2*k+1); sum += term; }
+	return sum;
+    };
+    for ( double x : { 0.1, 0.5, 0.9241388730, 1.5, 2.5, 3.5 } )
+	EXPECT_NEAR( Synth::dawson(x), series(x), 2e-9 ) << x;
+    EXPECT_NEAR( Synth::dawson(0.9241388730), 0.5410442246, 2e-9 );  // maximum
+    EXPECT_NEAR( Synth::dawson(10.), 0.0502538471, 1e-8 );
+    EXPECT_NEAR( Synth::dawson(-1.5), -Synth::dawson(1.5), 1e-15 );
+}
