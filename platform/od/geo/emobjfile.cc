@@ -86,15 +86,15 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
     if ( !fnm || !*fnm )
 	{ err = "no file name"; return false; }
     if ( !File::exists(fnm) )
-	{ err = BufferString( "file '", fnm, "' does not exist" ); return false; }
+	{ err = BufferString( "the file does not exist" ); return false; }
     BufferString content;
     if ( !File::getContent(fnm,content) )
-	{ err = BufferString( "cannot read file '", fnm, "'" ); return false; }
+	{ err = BufferString( "the file cannot be read" ); return false; }
     std::string text;
     size_t pstart = 0;
     if ( !splitContent(content,text,pstart) )
     {
-	err = BufferString( "file '", fnm, "' is truncated or damaged"
+	err = BufferString( "the file is truncated or damaged"
 			    " (no end of header)" );
 	return false;
     }
@@ -109,7 +109,7 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 	if ( endpos == std::string::npos || endpos == 0
 	  || text.compare(sumpos,key.size(),key) != 0 )
 	{
-	    err = BufferString( "file '", fnm, "' is damaged"
+	    err = BufferString( "the file is damaged"
 				" (no header checksum)" );
 	    return false;
 	}
@@ -118,7 +118,7 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 	if ( !sumtxt.empty() && sumtxt.back() == '\r' ) sumtxt.pop_back();
 	if ( sumtxt != hexText(ObjFile::checksum(text.data(),sumpos)).stdStr() )
 	{
-	    err = BufferString( "file '", fnm, "' is damaged"
+	    err = BufferString( "the file is damaged"
 				" (header checksum mismatch)" );
 	    return false;
 	}
@@ -134,7 +134,7 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
     const bool haspayload = iop.hasKey( sKeyPayloadSize );
     if ( haspayload && (!iop.get(sKeyPayloadSize,expsz) || expsz < 0) )
     {
-	err = BufferString( "file '", fnm, "' has a damaged header"
+	err = BufferString( "the file has a damaged header"
 			    " (payload size)" );
 	return false;
     }
@@ -142,7 +142,7 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
     {
 	if ( od_int64(avail) != expsz )
 	{
-	    err = BufferString( "file '", fnm, "' is " )
+	    err = BufferString( "the file is " )
 		.add( od_int64(avail) < expsz ? "truncated" : "damaged" )
 		.add( ": data size " ).add( od_int64(avail) )
 		.add( " bytes, expected " ).add( expsz );
@@ -154,8 +154,7 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 	    iop.get( sKeyPayloadSum, sumtxt );
 	    if ( sumtxt != hexText(ObjFile::checksum(s.data()+pstart,avail)) )
 	    {
-		err = BufferString( "file '", fnm,
-				    "' is damaged: data checksum mismatch" );
+		err = BufferString( "the file is damaged: data checksum mismatch" );
 		return false;
 	    }
 	}
