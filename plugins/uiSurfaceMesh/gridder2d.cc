@@ -1,0 +1,578 @@
+#include "gridder2d.h"
+
+#include "errmsg.h"
+#include "paralleltask.h"
+#include "ptrman.h"
+#include "survinfo.h"
+#include "task.h"
+#include "threadlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+const char* orvGridder2D::MethodNames[] =
+{ "Local Thin-plate Spline", "Multilevel B-Splines",
+  "Inverse Distance Weighted", "Nearest Neighbour", nullptr };
+
+const char* orvGridder2D::ScopeTypeNames[] =
+{ "Range", "Bounding Box", "Convex Hull", "Horizon", nullptr };
+
+
+// --- Tasks -------------------------------------------------------------------
+
+namespace
+{
+
+// Marks each node in scope and outside every closed fault polygon; the list
+// of nodes to fill is compacted in ascending order once all threads are
+// done, so that it does not depend on the thread timing.
+class GridMask : public ParallelTask
+{ mODTextTranslationClass(GridMask)
+public:
+GridMask( orvGridder2D& gdr )
+    : gdr_(gdr), totalnr_(gdr.getTrcKeySampling().totalNr())
+{ enableNrDoneCounting( true ); }
+
+uiString uiMessage() const override	{ return tr("Mask grid"); }
+uiString uiNrDoneText() const override	{ return sPosFinished(); }
+od_int64 nrIterations() const override	{ return totalnr_; }
+
+protected:
+
+bool doPrepare( int ) override
+{
+    try { fill_.assign( size_t(totalnr_), 0 ); }
+    catch ( ... ) { return false; }
+    return true;
+}
+
+bool doWork( od_int64 start, od_int64 stop, int ) override
+{
+    float* grid = gdr_.grid()->getData();
+    for ( od_int64 idx=start; idx<=stop; idx++ )
+    {
+	if ( !shouldContinue() )
+	    return false;
+	const Coord pos = gdr_.nodePos( idx );
+	if ( gdr_.isInside(pos) && !gdr_.insideFaultPolygon(pos) )
+	    fill_[idx] = 1;
+	else
+	    grid[idx] = mUdf(float);	// this node belongs to this range only
+	quickAddToNrDone( idx );
+    }
+    return true;
+}
+
+bool doFinish( bool success ) override
+{
+    if ( !success )
+	return false;
+    Threads::Locker locker( lock_ );
+    for ( od_int64 idx=0; idx<totalnr_; idx++ )
+	if ( fill_[idx] )
+	    gdr_.addNodeToFill( idx );
+    return true;
+}
+
+    orvGridder2D&	gdr_;
+    od_int64		totalnr_;
+    std::vector<char>	fill_;
+    Threads::Lock	lock_;
+};
+
+
+// Spreads each sample onto its node, or onto the four corners of its cell
+// with weight tanh(d2)/d2.
+class LocalInterpolator : public ParallelTask
+{ mODTextTranslationClass(LocalInterpolator)
+public:
+LocalInterpolator( orvGridder2D& gdr )
+    : gdr_(gdr), hs_(gdr.getTrcKeySampling())
+    , grid_(*gdr.grid()), weights_(*gdr.weights())
+{ enableNrDoneCounting( true ); }
+
+uiString uiMessage() const override { return tr("Interpolate nearest"); }
+uiString uiNrDoneText() const override	{ return sPosFinished(); }
+od_int64 nrIterations() const override	{ return gdr_.points().size(); }
+
+protected:
+
+void add( const BinID& node, float val, float wt )
+{
+    const int li = hs_.lineIdx( node.inl() );
+    const int ti = hs_.trcIdx( node.crl() );
+    Threads::Locker locker( lock_ );
+    grid_.set( li, ti, grid_.get(li,ti) + wt*val );
+    weights_.set( li, ti, weights_.get(li,ti) + wt );
+}
+
+bool isUsable( const BinID& node ) const
+{
+    // Masked nodes never change while binning: no lock needed here
+    return hs_.includes( node ) &&
+	!mIsUdf( grid_.get(hs_.lineIdx(node.inl()),hs_.trcIdx(node.crl())) );
+}
+
+bool doWork( od_int64 start, od_int64 stop, int ) override
+{
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& vals = gdr_.values();
+    const int inlstep = hs_.step_.inl();
+    const int crlstep = hs_.step_.crl();
+    for ( od_int64 idx=start; idx<=stop; idx++ )
+    {
+	if ( !shouldContinue() )
+	    return false;
+	quickAddToNrDone( idx );
+	const Coord& p = pts[int(idx)];
+	const float v = vals[int(idx)];
+	const BinID n = hs_.getNearest( BinID(mNINT32(p.x),mNINT32(p.y)) );
+	if ( std::fabs(p.x-n.inl()) < 1e-10 && std::fabs(p.y-n.crl()) < 1e-10 )
+	{
+	    if ( isUsable(n) )
+		add( n, v, 1.f );
+	    continue;
+	}
+
+	const int inl0 = p.x < n.inl() ? n.inl() - inlstep : n.inl();
+	const int crl0 = p.y < n.crl() ? n.crl() - crlstep : n.crl();
+	const BinID corners[4] =
+	{ BinID(inl0,crl0), BinID(inl0+inlstep,crl0),
+	  BinID(inl0,crl0+crlstep), BinID(inl0+inlstep,crl0+crlstep) };
+	for ( const BinID& c : corners )
+	{
+	    if ( !isUsable(c) )
+		continue;
+	    const Coord cpos( c.inl(), c.crl() );
+	    if ( gdr_.crossesFault(p,cpos) )
+		continue;
+	    const double d2 = p.sqHorDistTo( cpos );
+	    add( c, v, float(std::tanh(d2)/d2) );
+	}
+    }
+    return true;
+}
+
+    orvGridder2D&	gdr_;
+    const TrcKeySampling hs_;
+    Array2DImpl<float>& grid_;
+    Array2DImpl<float>& weights_;
+    Threads::Lock	lock_;
+};
+
+} // namespace
+
+
+// --- orvGridder2D --------------------------------------------------------
+
+orvGridder2D::orvGridder2D()
+    : radius_(mUdf(float))
+    , maxnrpoints_(mUdf(int))
+{}
+
+
+orvGridder2D::~orvGridder2D()
+{
+    for ( int idx=0; idx<faultpolygons_.size(); idx++ )
+	delete faultpolygons_[idx];
+    delete grid_;
+    delete weights_;
+    delete dblgrid_;
+}
+
+
+bool orvGridder2D::fail( const char* msg )
+{
+    ErrMsg( msg );
+    errmsg_ = uiString( msg );
+    return false;
+}
+
+
+orvGridder2D* orvGridder2D::create( const char* nm )
+{
+    const BufferString name( nm );
+    if ( name == MethodNames[0] ) return new orvLTPSGridder2D;
+    if ( name == MethodNames[2] ) return new orvIDWGridder2D;
+    if ( name == MethodNames[1] ) return new orvMBAGridder2D;
+    if ( name == MethodNames[3] ) return new orvNRNGridder2D;
+    ErrMsg( "orvGridder2D::create - unrecognised method name" );
+    return nullptr;
+}
+
+
+bool orvGridder2D::canHandleFaultPolygons( const char* nm )
+{
+    const BufferString name( nm );
+    for ( int idx=0; MethodNames[idx]; idx++ )
+	if ( name == MethodNames[idx] )
+	    return true;
+    ErrMsg( "orvGridder2D::canHandleFaultPolygons - unrecognised method name" );
+    return false;
+}
+
+
+void orvGridder2D::setPoint( const Geom::Point2D<double>& pos, float val )
+{
+    points_ += Coord( pos );
+    values_ += val;
+    if ( xrg_.isUdf() )
+    {
+	xrg_.start = xrg_.stop = pos.x;
+	yrg_.start = yrg_.stop = pos.y;
+    }
+    else
+    {
+	xrg_.include( pos.x, false );
+	yrg_.include( pos.y, false );
+    }
+}
+
+
+void orvGridder2D::setCropPolygon( const ODPolygon<double>& poly )
+{
+    croppoly_ = poly;
+    croppoly_.setClosed( true );
+}
+
+
+void orvGridder2D::addFaultPolygon( ODPolygon<double>* poly )
+{
+    if ( poly )
+	faultpolygons_ += poly;
+}
+
+
+bool orvGridder2D::usePar( const IOPar& par )
+{
+    hor2did_.setUdf();
+    hor3did_.setUdf();
+    scopehorid_.setUdf();
+    croppolyid_.setUdf();
+    geomids_.erase();
+    contourids_.erase();
+    faultids_.erase();
+    radius_ = mUdf(float);
+    maxnrpoints_ = mUdf(int);
+
+    PtrMan<IOPar> inpar = par.subselect( sKeyInput() );
+    PtrMan<IOPar> gridpar = par.subselect( sKeyGridDef() );
+    if ( !inpar || inpar->isEmpty() )
+	return fail( "orvGridder2D::usePar - no \"Input\" block" );
+    if ( !gridpar || gridpar->isEmpty() )
+	return fail( "orvGridder2D::usePar - no \"GridDef\" block" );
+
+    if ( inpar->get(sKey2DHorizonID(),hor2did_) )
+    {
+	int nrlines = 0;
+	inpar->get( sKey2DLineIDNr(), nrlines );
+	// A count cannot exceed the keys present: no endless look-ups
+	nrlines = std::min( nrlines, inpar->size() );
+	for ( int idx=0; idx<nrlines; idx++ )
+	{
+	    int geomid;
+	    if ( inpar->get(IOPar::compKey(sKey2DLineID(),idx),geomid) )
+		geomids_ += Pos::GeomID( geomid );
+	}
+    }
+
+    if ( inpar->get(sKey3DHorizonID(),hor3did_) )
+	hs3d_.usePar( *inpar );
+
+    int nrcontours = 0;
+    inpar->get( sKeyContourPolyNr(), nrcontours );
+    for ( int idx=0; idx<nrcontours; idx++ )
+    {
+	MultiID mid;
+	if ( !inpar->get(IOPar::compKey(sKeyContourPolyID(),idx),mid) )
+	    return fail( "orvGridder2D::usePar - missing contour polyline key" );
+	contourids_ += mid;
+    }
+
+    int scope = Range;
+    if ( gridpar->get(sKeyScopeType(),scope) )
+	scopetype_ = scope;
+    gridpar->get( sKeyScopeHorID(), scopehorid_ );
+    gridpar->get( sKeyClipPolyID(), croppolyid_ );
+
+    int nrfaults = 0;
+    gridpar->get( sKeyFaultPolyNr(), nrfaults );
+    for ( int idx=0; idx<nrfaults; idx++ )
+    {
+	MultiID mid;
+	if ( !gridpar->get(IOPar::compKey(sKeyFaultPolyID(),idx),mid) )
+	    return fail( "orvGridder2D::usePar - missing fault polygon key" );
+	faultids_ += mid;
+    }
+
+    gridpar->get( sKeySearchRadius(), radius_ );
+    gridpar->get( sKeyMaxPoints(), maxnrpoints_ );
+    hs_.usePar( *gridpar );
+    return true;
+}
+
+
+bool orvGridder2D::loadData()
+{
+    hullpoly_.setEmpty();
+    if ( !loadHorizon3D() || !loadHorizon2D() || !loadContours() ||
+	 !loadCropPolygon() || !loadFaultPolygons() )
+	return false;
+
+    if ( points_.isEmpty() )
+	return fail( "orvGridder2D::loadData - no input samples" );
+    return true;
+}
+
+
+static bool isValidSampling( const TrcKeySampling& hs )
+{
+    return !hs.start_.isUdf() && !hs.stop_.isUdf() &&
+	   hs.start_.inl() <= hs.stop_.inl() &&
+	   hs.start_.crl() <= hs.stop_.crl();
+}
+
+
+bool orvGridder2D::setGridArea()
+{
+    if ( hs_.step_.inl() < 1 || hs_.step_.crl() < 1 ||
+	 mIsUdf(hs_.step_.inl()) || mIsUdf(hs_.step_.crl()) )
+	return fail( "orvGridder2D::setGridArea - grid steps must be at least 1" );
+
+    if ( scopetype_ == BoundingBox || scopetype_ == ConvexHull )
+    {
+	if ( xrg_.isUdf() || yrg_.isUdf() )
+	    return fail( "orvGridder2D::setGridArea - no input samples" );
+
+	BinID step = hs_.step_;
+	SI().snapStep( step, BinID(-1,-1) );
+	BinID first( int(std::floor(xrg_.start)), int(std::floor(yrg_.start)) );
+	BinID last( int(std::floor(xrg_.stop)), int(std::floor(yrg_.stop)) );
+	SI().snap( first, BinID(-1,-1) );
+	SI().snap( last, BinID(1,1) );
+	auto raise = []( int start, int stop, int st )
+	{
+	    const int nrsteps = (stop - start + st - 1) / st;
+	    return start + nrsteps*st;
+	};
+	last.inl() = raise( first.inl(), last.inl(), step.inl() );
+	last.crl() = raise( first.crl(), last.crl(), step.crl() );
+	hs_ = TrcKeySampling( first, last, step );
+
+	if ( scopetype_ == ConvexHull )
+	{
+	    hullpoly_.convexHull();
+	    if ( hullpoly_.size() < 3 )
+		return fail( "orvGridder2D::setGridArea - the convex hull of "
+			     "the input has no area" );
+	}
+	else
+	    hullpoly_.setEmpty();
+    }
+    else if ( scopetype_ == Horizon && !scopehorid_.isUdf() )
+    {
+	if ( !setAreaFromHorizon() )
+	    return false;
+    }
+
+    if ( !isValidSampling(hs_) )
+	return fail( "orvGridder2D::setGridArea - "
+		     "the grid area is undefined or reversed" );
+    return true;
+}
+
+
+bool orvGridder2D::prepareForGridding( TaskRunner* taskr )
+{
+    if ( !loadData() || !setGridArea() )
+	return false;
+
+    const od_int64 nrnodes = hs_.totalNr();
+    if ( nrnodes < 1 || nrnodes > maxNrNodes() )
+	return fail( "orvGridder2D::prepareForGridding - "
+		     "grid size out of range" );
+    if ( grid_ )
+	grid_->setSize( hs_.nrLines(), hs_.nrTrcs() );
+    else
+	grid_ = new Array2DImpl<float>( hs_.nrLines(), hs_.nrTrcs() );
+    if ( !grid_->isOK() )
+	return fail( "orvGridder2D::prepareForGridding - "
+		     "allocation of array for grid failed" );
+
+    grid_->setAll( 0.f );
+    nodestofill_.erase();
+    delete dblgrid_; dblgrid_ = nullptr;
+    if ( keepdbl_ )
+    {
+	dblgrid_ = new Array2DImpl<double>( hs_.nrLines(), hs_.nrTrcs() );
+	if ( !dblgrid_->isOK() )
+	    { delete dblgrid_; dblgrid_ = nullptr; }
+	else
+	    dblgrid_->setAll( mUdf(double) );
+    }
+
+    GridMask masker( *this );
+    masker.setName( "Mask grid" );
+    if ( !TaskRunner::execute(taskr,masker) )
+	return fail( "orvGridder2D::prepareForGridding - masking the grid "
+		     "was stopped" );
+    if ( nodestofill_.isEmpty() )
+	return fail( "orvGridder2D::prepareForGridding - "
+		     "no grid node in scope" );
+    return true;
+}
+
+
+bool orvGridder2D::isInside( const Geom::Point2D<double>& pos ) const
+{
+    const bool hascrop = !croppoly_.isEmpty() || !croppolyid_.isUdf();
+    if ( hascrop && !croppoly_.isInside(pos,true,1e-10) )
+	return false;
+    if ( scopetype_ == ConvexHull )
+	return hullpoly_.isInside( pos, true, 1e-10 );
+    return true;
+}
+
+
+bool orvGridder2D::insideFaultPolygon( const Geom::Point2D<double>& pos ) const
+{
+    for ( int idx=0; idx<faultpolygons_.size(); idx++ )
+    {
+	const ODPolygon<double>& poly = *faultpolygons_[idx];
+	if ( poly.isClosed() && poly.isInside(pos,false,1e-10) )
+	    return true;
+    }
+    return false;
+}
+
+
+static bool overlaps( double a0, double a1, double b0, double b1 )
+{
+    if ( a0 > a1 ) std::swap( a0, a1 );
+    if ( b0 > b1 ) std::swap( b0, b1 );
+    return a0 <= b1 && b0 <= a1;
+}
+
+
+bool orvGridder2D::crossesFault( const Geom::Point2D<double>& p1,
+				 const Geom::Point2D<double>& p2 ) const
+{
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    for ( int ipoly=0; ipoly<faultpolygons_.size(); ipoly++ )
+    {
+	const ODPolygon<double>& poly = *faultpolygons_[ipoly];
+	const int nr = poly.size();
+	if ( nr < 2 )
+	    continue;
+	// Ranges are kept by the polygon itself: read-only here
+	const Interval<double> xrg = poly.getRange( true );
+	const Interval<double> yrg = poly.getRange( false );
+	if ( !overlaps(p1.x,p2.x,xrg.start,xrg.stop) ||
+	     !overlaps(p1.y,p2.y,yrg.start,yrg.stop) )
+	    continue;
+
+	for ( int idx=0; idx<nr; idx++ )
+	{
+	    const Geom::Point2D<double>& q1 = poly.getVertex( idx );
+	    const Geom::Point2D<double>& q2 = poly.getVertex( (idx+1)%nr );
+	    if ( !overlaps(p1.x,p2.x,q1.x,q2.x) ||
+		 !overlaps(p1.y,p2.y,q1.y,q2.y) )
+		continue;
+	    const double ex = q2.x - q1.x, ey = q2.y - q1.y;
+	    const double den = dx*ey - dy*ex;
+	    if ( std::fabs(den) < 1e-10 )
+		continue;
+	    const double s = ((p1.y-q1.y)*ex - (p1.x-q1.x)*ey) / den;
+	    const double t = (dx*(p1.y-q1.y) - dy*(p1.x-q1.x)) / den;
+	    if ( s >= 0 && s <= 1 && t >= 0 && t <= 1 )
+		return true;
+	}
+    }
+    return false;
+}
+
+
+bool orvGridder2D::localInterpolate( TaskRunner* taskr, bool keepnodes )
+{
+    if ( !grid_ )
+	return false;
+    if ( !weights_ )
+	weights_ = new Array2DImpl<float>( hs_.nrLines(), hs_.nrTrcs() );
+    else
+	weights_->setSize( hs_.nrLines(), hs_.nrTrcs() );
+    if ( !weights_->isOK() )
+    {
+	ErrMsg( "orvGridder2D::prepareForGridding - "
+		"allocation of array for confidence grid failed" );
+	return true;	// the methods work on the raw samples
+    }
+    weights_->setAll( 0.f );
+
+    LocalInterpolator binner( *this );
+    binner.setName( "Interpolate to grid" );
+    if ( !TaskRunner::execute(taskr,binner) )
+	return fail( "orvGridder2D::localInterpolate - binning was stopped" );
+
+    points_.erase();
+    values_.erase();
+    if ( !keepnodes )
+	nodestofill_.erase();
+
+    const od_int64 nrnodes = hs_.totalNr();
+    float* grid = grid_->getData();
+    const float* wts = weights_->getData();
+    for ( od_int64 idx=0; idx<nrnodes; idx++ )
+    {
+	const float g = grid[idx];
+	if ( mIsUdf(g) )
+	    continue;
+	const float w = wts[idx];
+	if ( w != 0.f )
+	{
+	    const float val = g / w;
+	    grid[idx] = val;
+	    if ( dblgrid_ )
+		dblgrid_->getData()[idx] = val;
+	    points_ += nodePos( idx );
+	    values_ += val;
+	}
+	else if ( !keepnodes )
+	    nodestofill_ += idx;
+    }
+    return true;
+}
+
+
+bool orvGridder2D::checkSamples( const char* where )
+{
+    if ( !points_.isEmpty() )
+	return true;
+    return fail( BufferString(where," - no samples to grid").buf() );
+}
+
+
+void orvGridder2D::setNodeValue( od_int64 gidx, double val )
+{
+    grid_->getData()[gidx] = mIsUdf(val) ? mUdf(float) : float(val);
+    if ( dblgrid_ )
+	dblgrid_->getData()[gidx] = val;
+}
+
+
+double orvGridder2D::gridRadius2() const
+{
+    if ( mIsUdf(radius_) || !(radius_ > 0.f) )
+	return -1.;
+    // The distances are per survey step; grid space counts numbers
+    const double inlstep = std::abs( SI().inlStep() ? SI().inlStep() : 1 );
+    const double crlstep = std::abs( SI().crlStep() ? SI().crlStep() : 1 );
+    const double perinl = SI().inlDistance() / inlstep;
+    const double percrl = SI().crlDistance() / crlstep;
+    const float quot = radius_ / float( percrl + perinl );
+    if ( !std::isfinite(quot) || !(quot > 0.f) )
+	return -1.;
+    const double r = 2. * double( quot );
+    const double r2 = r * r;
+    return std::isfinite(r2) ? r2 : -1.;
+}

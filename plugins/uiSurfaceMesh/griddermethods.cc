@@ -1,0 +1,467 @@
+// The four gridding methods and their tasks.
+
+#include "gridder2d.h"
+
+#include "errmsg.h"
+#include "kdtree2d.h"
+#include "mba2d.h"
+#include "paralleltask.h"
+#include "ptrman.h"
+#include "task.h"
+#include "threadlock.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+typedef orvkd::KdTree2D<TypeSet<Coord> > PointTree;
+
+// Sum of w*v / sum of w with w = 1/(d2 + 0.001); undefined without weight.
+struct WeightedMean
+{
+    void	add( double d2, double v )
+		{ const double w = 1. / (d2 + 0.001); sumw_ += w; sumwv_ += w*v;
+		  nr_++; }
+    double	value() const
+		{ return nr_ == 0 || std::fabs(sumw_) < 1e-10 ? mUdf(double)
+						: sumwv_ / sumw_; }
+    double	sumw_ = 0., sumwv_ = 0.;
+    int		nr_ = 0;
+};
+
+
+class IDWGlobalInterpolator : public ParallelTask
+{ mODTextTranslationClass(IDWGlobalInterpolator)
+public:
+IDWGlobalInterpolator( orvGridder2D& gdr )
+    : gdr_(gdr)	{ enableNrDoneCounting( true ); }
+uiString uiMessage() const override
+{ return tr("IDW global interpolation"); }
+uiString uiNrDoneText() const override	{ return sPosFinished(); }
+od_int64 nrIterations() const override	{ return gdr_.nodesToFill().size(); }
+
+protected:
+bool doWork( od_int64 start, od_int64 stop, int ) override
+{
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& vals = gdr_.values();
+    const bool hasfaults = !gdr_.faultPolygons().isEmpty();
+    for ( od_int64 idx=start; idx<=stop; idx++ )
+    {
+	if ( !shouldContinue() )
+	    return false;
+	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
+	const Coord q = gdr_.nodePos( gidx );
+	WeightedMean mean;
+	for ( int ip=0; ip<pts.size(); ip++ )
+	{
+	    if ( hasfaults && gdr_.crossesFault(q,pts[ip]) )
+		continue;
+	    mean.add( pts[ip].sqHorDistTo(q), vals[ip] );
+	}
+	Threads::Locker locker( lock_ );
+	gdr_.setNodeValue( gidx, mean.value() );
+	locker.unLock();
+	quickAddToNrDone( idx );
+    }
+    return true;
+}
+    orvGridder2D&	gdr_;
+    Threads::Lock	lock_;
+};
+
+
+class IDWKNNInterpolator : public ParallelTask
+{ mODTextTranslationClass(IDWKNNInterpolator)
+public:
+IDWKNNInterpolator( orvGridder2D& gdr, const PointTree& tree )
+    : gdr_(gdr), tree_(tree)	{ enableNrDoneCounting( true ); }
+uiString uiMessage() const override
+{ return tr("IDW KNN interpolation "); }
+uiString uiNrDoneText() const override	{ return sPosFinished(); }
+od_int64 nrIterations() const override	{ return gdr_.nodesToFill().size(); }
+
+protected:
+bool doWork( od_int64 start, od_int64 stop, int ) override
+{
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& vals = gdr_.values();
+    const bool hasfaults = !gdr_.faultPolygons().isEmpty();
+    // The tree caps k at the number of samples
+    const size_t k = size_t( gdr_.maxPoints() );
+    std::vector<PointTree::Found> found;
+    for ( od_int64 idx=start; idx<=stop; idx++ )
+    {
+	if ( !shouldContinue() )
+	    return false;
+	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
+	const Coord q = gdr_.nodePos( gidx );
+	tree_.knnSearch( q.x, q.y, k, found );
+	WeightedMean mean;
+	for ( const auto& f : found )
+	{
+	    // Blocked samples are dropped, not replaced by farther ones
+	    if ( hasfaults && gdr_.crossesFault(q,pts[int(f.first)]) )
+		continue;
+	    mean.add( f.second, vals[int(f.first)] );
+	}
+	Threads::Locker locker( lock_ );
+	gdr_.setNodeValue( gidx, mean.value() );
+	locker.unLock();
+	quickAddToNrDone( idx );
+    }
+    return true;
+}
+    orvGridder2D&	gdr_;
+    const PointTree&	tree_;
+    Threads::Lock	lock_;
+};
+
+
+class IDWLocalInterpolator : public ParallelTask
+{ mODTextTranslationClass(IDWLocalInterpolator)
+public:
+IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree )
+    : gdr_(gdr), tree_(tree)	{ enableNrDoneCounting( true ); }
+uiString uiMessage() const override
+{ return tr("IDW local interpolation"); }
+uiString uiNrDoneText() const override	{ return sPosFinished(); }
+od_int64 nrIterations() const override	{ return gdr_.nodesToFill().size(); }
+
+protected:
+bool doWork( od_int64 start, od_int64 stop, int ) override
+{
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& vals = gdr_.values();
+    const bool hasfaults = !gdr_.faultPolygons().isEmpty();
+    const double r2 = gdr_.gridRadius2();
+    const int maxnr = gdr_.maxPoints();
+    const bool capped = !mIsUdf(maxnr);
+    const size_t firstk = capped ? size_t(2)*size_t(maxnr) : 64;
+    std::vector<PointTree::Found> work;
+    for ( od_int64 idx=start; idx<=stop; idx++ )
+    {
+	if ( !shouldContinue() )
+	    return false;
+	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
+	const Coord q = gdr_.nodePos( gidx );
+	WeightedMean mean;
+	// Nearest first: a blocked sample gives its place to a farther one
+	tree_.forEachWithin( q.x, q.y, r2,
+	    [&]( PointTree::Index ip, double d2 )
+	    {
+		if ( hasfaults && gdr_.crossesFault(q,pts[int(ip)]) )
+		    return true;
+		mean.add( d2, vals[int(ip)] );
+		return !capped || mean.nr_ < maxnr;
+	    }, work, firstk );
+	Threads::Locker locker( lock_ );
+	gdr_.setNodeValue( gidx, mean.value() );
+	locker.unLock();
+	quickAddToNrDone( idx );
+    }
+    return true;
+}
+    orvGridder2D&	gdr_;
+    const PointTree&	tree_;
+    Threads::Lock	lock_;
+};
+
+
+class LTPSInterpolator : public ParallelTask
+{ mODTextTranslationClass(LTPSInterpolator)
+public:
+LTPSInterpolator( orvGridder2D& gdr, const PointTree& tree )
+    : gdr_(gdr), tree_(tree)	{ enableNrDoneCounting( true ); }
+uiString uiMessage() const override	{ return tr("LTPS interpolation"); }
+uiString uiNrDoneText() const override	{ return sPosFinished(); }
+od_int64 nrIterations() const override	{ return gdr_.nodesToFill().size(); }
+
+protected:
+bool doWork( od_int64 start, od_int64 stop, int ) override
+{
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& resids = gdr_.values();
+    const bool hasfaults = !gdr_.faultPolygons().isEmpty();
+    const double r2 = gdr_.gridRadius2();
+    const int nrsect = orvLTPSGridder2D::nrSectors();
+    const od_int64 cap = od_int64( gdr_.maxPoints() );
+    const od_int64 maxtaken = cap * nrsect;
+    const double sectwidth = 2. * M_PI / nrsect;
+
+    std::vector<PointTree::Found> work;
+    std::vector<int> taken;
+    std::vector<double> takend2;
+    for ( od_int64 idx=start; idx<=stop; idx++ )
+    {
+	if ( !shouldContinue() )
+	    return false;
+	quickAddToNrDone( idx );
+	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
+	const Coord q = gdr_.nodePos( gidx );
+
+	std::array<od_int64,8> persect;
+	persect.fill( 0 );
+	taken.clear();
+	takend2.clear();
+	tree_.forEachWithin( q.x, q.y, r2,
+	    [&]( PointTree::Index ip, double d2 )
+	    {
+		const Coord& p = pts[int(ip)];
+		double theta = std::atan2( p.y-q.y, p.x-q.x );
+		if ( theta < 0 ) theta += 2.*M_PI;
+		int sect = int( std::floor(theta/sectwidth) );
+		if ( sect >= nrsect ) sect = nrsect - 1;
+		if ( sect < 0 ) sect = 0;
+		if ( persect[sect] >= cap || (hasfaults &&
+					      gdr_.crossesFault(p,q)) )
+		    return true;
+		persect[sect]++;
+		taken.push_back( int(ip) );
+		takend2.push_back( d2 / r2 );
+		return od_int64(taken.size()) < maxtaken;
+	    }, work, size_t(4*maxtaken) );
+
+	int nrocc = 0;
+	for ( int isect=0; isect<nrsect; isect++ )
+	    if ( persect[isect] > 0 )
+		nrocc++;
+	if ( nrocc < 5 )
+	    continue;	// the node keeps the trend
+
+	const int n = int( taken.size() );
+	Eigen::MatrixXd kmat( n, n );
+	Eigen::VectorXd cvec( n ), bvec( n );
+	double mu = 0.;
+	for ( int i=0; i<n; i++ )
+	    mu += double( resids[taken[i]] );
+	mu /= n;
+	for ( int i=0; i<n; i++ )
+	{
+	    const Coord& pi = pts[taken[i]];
+	    for ( int j=i; j<n; j++ )
+	    {
+		const double rho = pi.sqHorDistTo(pts[taken[j]]) / r2 + 1e-4;
+		kmat(i,j) = kmat(j,i) = orvLTPSGridder2D::kernel( rho );
+	    }
+	    cvec(i) = orvLTPSGridder2D::kernel( takend2[i] + 1e-4 );
+	    bvec(i) = double( resids[taken[i]] ) - mu;
+	}
+	Eigen::MatrixXd sys = kmat.transpose() * kmat;
+	sys.diagonal().array() += 0.01;
+	const Eigen::VectorXd rhs = kmat.transpose() * bvec;
+	const Eigen::VectorXd w = sys.colPivHouseholderQr().solve( rhs );
+	const double refinement = w.dot( cvec ) + mu;
+
+	Threads::Locker locker( lock_ );
+	float* grid = gdr_.grid()->getData();
+	const double trend = grid[gidx];
+	grid[gidx] = float( trend + refinement );
+	if ( gdr_.doubleGrid() )
+	    gdr_.doubleGrid()->getData()[gidx] += refinement;
+    }
+    return true;
+}
+    orvGridder2D&	gdr_;
+    const PointTree&	tree_;
+    Threads::Lock	lock_;
+};
+
+
+orvmba::MBA2D* makeMBA( const orvGridder2D& gdr, unsigned maxlevels )
+{
+    const TrcKeySampling hs = gdr.getTrcKeySampling();
+    const BinID last = hs.corner( 3 );
+    const orvmba::Pt lo = { double(hs.start_.inl()), double(hs.start_.crl()) };
+    const orvmba::Pt hi = { double(last.inl()), double(last.crl()) };
+    std::vector<orvmba::Pt> coo;
+    std::vector<double> vals;
+    coo.reserve( gdr.points().size() );
+    vals.reserve( gdr.points().size() );
+    for ( int idx=0; idx<gdr.points().size(); idx++ )
+    {
+	coo.push_back( { gdr.points()[idx].x, gdr.points()[idx].y } );
+	vals.push_back( double(gdr.values()[idx]) );
+    }
+    return new orvmba::MBA2D( lo, hi, {2,2}, coo, vals, maxlevels,
+			      1e-8, 0.5 );
+}
+
+} // namespace
+
+
+// --- orvLTPSGridder2D ----------------------------------------------------
+
+double orvLTPSGridder2D::kernel( double rho )
+{
+    return rho <= 1. ? (std::log(rho) - 1.) * rho + 1. : 0.;
+}
+
+
+bool orvLTPSGridder2D::fitTrend()
+{
+    PtrMan<orvmba::MBA2D> mba = makeMBA( *this, 8 );
+    if ( !mba->isOK() )
+	return fail( BufferString("orvLTPSGridder2D::executeGridding - ",
+				  mba->errMsg().c_str()).buf() );
+    for ( int idx=0; idx<points_.size(); idx++ )
+    {
+	const Coord& p = points_[idx];
+	values_[idx] = float( double(values_[idx]) - (*mba)({p.x,p.y}) );
+    }
+    for ( int idx=0; idx<nodestofill_.size(); idx++ )
+    {
+	const od_int64 gidx = nodestofill_[idx];
+	const Coord q = nodePos( gidx );
+	if ( !isInside(q) )
+	    continue;
+	const double trend = (*mba)( {q.x,q.y} );
+	grid_->getData()[gidx] = float( trend );
+	if ( dblgrid_ )
+	    dblgrid_->getData()[gidx] = double( float(trend) );
+    }
+    return true;
+}
+
+
+bool orvLTPSGridder2D::executeGridding( TaskRunner* taskr )
+{
+    if ( mIsUdf(radius_) || !(radius_ > 0.f) ||
+	 mIsUdf(maxnrpoints_) || maxnrpoints_ < 1 )
+	return fail( "orvLTPSGridder2D::executeGridding - "
+		     "search radius and maximum points must be positive" );
+    if ( maxnrpoints_ > maxPointsPerSector() )
+	return fail( BufferString("orvLTPSGridder2D::executeGridding - "
+		"maximum points per sector above ",maxPointsPerSector()).buf() );
+    if ( !(gridRadius2() > 0.) )
+	return fail( "orvLTPSGridder2D::executeGridding - "
+		     "search radius too large" );
+
+    if ( !localInterpolate(taskr,true) ||
+	 !checkSamples("orvLTPSGridder2D::executeGridding") ||
+	 !fitTrend() )
+	return false;
+
+    const PointTree tree( points_ );
+    if ( !tree.isOK() )
+	return fail( "orvLTPSGridder2D::executeGridding - too many samples" );
+    LTPSInterpolator interp( *this, tree );
+    interp.setName( "Refine grid" );
+    if ( !TaskRunner::execute(taskr,interp) )
+	return fail( "orvLTPSGridder2D::executeGridding - "
+		     "refinement was stopped" );
+    return true;
+}
+
+
+// --- orvMBAGridder2D -----------------------------------------------------
+
+bool orvMBAGridder2D::prepareForGridding( TaskRunner* taskr )
+{
+    return orvGridder2D::prepareForGridding( taskr );
+}
+
+
+bool orvMBAGridder2D::executeGridding( TaskRunner* taskr )
+{
+    if ( !localInterpolate(taskr,true) ||
+	 !checkSamples("orvMBAGridder2D::executeGridding") )
+	return false;
+
+    PtrMan<orvmba::MBA2D> mba = makeMBA( *this, unsigned(maxlevels_) );
+    if ( !mba->isOK() )
+	return fail( BufferString("orvMBAGridder2D::executeGridding - ",
+				  mba->errMsg().c_str()).buf() );
+    for ( int idx=0; idx<nodestofill_.size(); idx++ )
+    {
+	const od_int64 gidx = nodestofill_[idx];
+	const Coord q = nodePos( gidx );
+	setNodeValue( gidx, (*mba)({q.x,q.y}) );
+    }
+    return true;
+}
+
+
+// --- orvIDWGridder2D -----------------------------------------------------
+
+orvIDWGridder2D::Variant orvIDWGridder2D::variant() const
+{
+    if ( !mIsUdf(radius_) )
+	return Local;
+    return mIsUdf(maxnrpoints_) ? Global : KNN;
+}
+
+
+bool orvIDWGridder2D::executeGridding( TaskRunner* taskr )
+{
+    const Variant var = variant();
+    if ( !mIsUdf(maxnrpoints_) && maxnrpoints_ < 1 )
+	return fail( "orvIDWGridder2D::executeGridding - "
+		     "maximum points must be positive" );
+    if ( var == Local )
+    {
+	if ( !(radius_ > 0.f) )
+	    return fail( "orvIDWGridder2D::executeGridding - "
+			 "search radius must be positive" );
+	if ( !(gridRadius2() > 0.) )
+	    return fail( "orvIDWGridder2D::executeGridding - "
+			 "search radius too large" );
+    }
+
+    if ( !localInterpolate(taskr,true) ||
+	 !checkSamples("orvIDWGridder2D::executeGridding") )
+	return false;
+
+    bool res = false;
+    if ( var == Global )
+    {
+	IDWGlobalInterpolator interp( *this );
+	interp.setName( "IDW interpolation" );
+	res = TaskRunner::execute( taskr, interp );
+    }
+    else
+    {
+	const PointTree tree( points_ );
+	if ( !tree.isOK() )
+	    return fail( "orvIDWGridder2D::executeGridding - too many samples" );
+	if ( var == KNN )
+	{
+	    IDWKNNInterpolator interp( *this, tree );
+	    interp.setName( "IDW interpolation" );
+	    res = TaskRunner::execute( taskr, interp );
+	}
+	else
+	{
+	    IDWLocalInterpolator interp( *this, tree );
+	    interp.setName( "IDW interpolation" );
+	    res = TaskRunner::execute( taskr, interp );
+	}
+    }
+    if ( !res )
+	return fail( "orvIDWGridder2D::executeGridding - "
+		     "interpolation was stopped" );
+    return true;
+}
+
+
+// --- orvNRNGridder2D -----------------------------------------------------
+
+bool orvNRNGridder2D::executeGridding( TaskRunner* taskr )
+{
+    if ( !localInterpolate(taskr,false) ||
+	 !checkSamples("orvNRNGridder2D::executeGridding") )
+	return false;
+    float* grid = grid_->getData();
+    for ( int idx=0; idx<nodestofill_.size(); idx++ )
+    {
+	const od_int64 gidx = nodestofill_[idx];
+	if ( !mIsUdf(grid[gidx]) && grid[gidx] == 0.f )
+	    setNodeValue( gidx, mUdf(double) );
+    }
+    return true;
+}

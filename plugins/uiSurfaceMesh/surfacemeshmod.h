@@ -1,0 +1,4 @@
+#pragma once
+// Export macro of the horizon gridding library.
+#include "commondefs.h"
+#define mExpSurfaceMesh mOrvExport
