@@ -213,7 +213,7 @@ TEST_F( EngineTest, ParallelChunksCoverEverySampleOnce )
 		    if ( s-25 >= 0 && s-25 < 251 ) hits[s-25]++;
 		threads.insert( c.threadidx_ );
 		if ( parallel )
-		    EXPECT_GE( c.nrsamples_, Provider::minChunkSize() );
+		{ EXPECT_GE( c.nrsamples_, Provider::minChunkSize() ); }
 	    }
 	    for ( int s=0; s<251; s++ )
 		ASSERT_EQ( hits[s], 1 ) << "sample " << s;
