@@ -308,8 +308,10 @@ TEST_F( EMTest, Horizon2DRoundTrips )
 	ASSERT_TRUE( hor->geometry().addLine(l2,"Line B") );
 	EXPECT_FALSE( hor->geometry().addLine(Pos::GeomID::udf()) );
 	for ( int trc=10; trc<=50; trc+=2 )
+	{
 	    if ( trc != 20 )
 		ASSERT_TRUE( hor->setZ(l1,trc,0.8f+0.001f*trc) );
+	}
 	EXPECT_FALSE( hor->setZ(l1,21,1.f) );	// off the trace step
 	EXPECT_TRUE( hor->geometry().colRange(l2).isUdf() );
 	for ( int trc=100; trc>=90; trc-- )
