@@ -476,7 +476,7 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
     const od_int64 nrpos = hs ? hs->totalNr() : trcrg->nrfeat();
     const int nrtrees = int( trees.size() );
     // Small units keep the reordering buffer short.
-    od_int64 unitsz = nrtrees == 1 ? 256
+    od_int64 unitsz = nrtrees == 1 ? std::min( od_int64(256), nrpos/8 )
 		    : (nrpos + od_int64(nrtrees)*8 - 1) / (od_int64(nrtrees)*8);
     if ( unitsz < 16 ) unitsz = 16;
     const od_int64 nrunits = (nrpos + unitsz - 1) / unitsz;

@@ -1,4 +1,5 @@
 #include "attribstorage.h"
+#include "attribseisio.h"
 #include <cmath>
 
 namespace Attrib
@@ -102,6 +103,8 @@ StoredTraceSource* StoredSources::open( const char* id, uiString& err )
 	if ( src ) return src;
 	if ( !err.isEmpty() ) return nullptr;
     }
+    StoredTraceSource* src = SeisTraceSource::open( id, err );
+    if ( src || !err.isEmpty() ) return src;
     err = uiString( BufferString("No stored data found for '",id,"'") );
     return nullptr;
 }
