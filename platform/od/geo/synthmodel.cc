@@ -49,11 +49,12 @@ double rickerHilbert( double t, double f )
     return ( 2.*d*(1. - 2.*x*x) + 2.*x ) / std::sqrt( M_PI );
 }
 
-LayerModel::LayerModel( const Coord& origin, double size, bool depth )
+LayerModel::LayerModel( const Coord& origin, double size, bool depth,
+			bool feet )
     : origin_(origin), size_(size)
 {
-    // Time: seconds and 25 Hz; depth: metres with a 2500 m/s velocity.
-    zscale_ = depth ? 1250. : 1.;	// two-way: z = v*t/2
+    // Time: seconds and 25 Hz; depth: 2500 m/s, so z = v*t/2.
+    zscale_ = depth ? (feet ? 1250./0.3048 : 1250.) : 1.;
     freq_ = depth ? 25. / zscale_ : 25.;
     const double s = 1. / size;
     layers_ = {

@@ -29,8 +29,9 @@ public:
 	double	grad_;		// AVO gradient coefficient
     };
 
+			// Z in seconds, or in metres or feet in depth.
 			LayerModel(const Coord& origin,double xysize,
-				   bool depth=false);
+				   bool depth=false,bool feet=false);
 
     int			nrLayers() const	{ return int(layers_.size()); }
     const Layer&	layer( int i ) const	{ return layers_[i]; }
@@ -43,7 +44,9 @@ public:
     Coord		faultTracePoint(double along,double z) const;
     double		faultThrow() const	{ return throw_; }
     double		faultLength() const	{ return faultlen_; }
-    double		wavelength() const	{ return freq_; }
+    double		peakFrequency() const	{ return freq_; }
+    // Survey Z units per second of two-way time (1 in time).
+    double		zScale() const		{ return zscale_; }
 
     // Samples of the trace at c: sum of coefficient * wavelet(z - Z_i).
     // A 2D line's mistie: events 'dz' later, the wavelet rotated by

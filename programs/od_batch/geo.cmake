@@ -1,0 +1,1 @@
+target_link_libraries(od_batch PRIVATE odgeo)
