@@ -117,7 +117,8 @@ bool StoredLayout::usePar( const IOPar& iop, BufferString& err )
     datatype_ = dt>=0 && dt<=int(UnknownData) ? DataType(dt) : UnknownData;
     if ( !iop.get(sKeyNrTraces,nrtrcs) || nrtrcs != nrTraces()
       || !iop.get(sKeyRecBytes,recbytes) || recbytes != recBytes()
-      || nrtrcs > (od_int64(1)<<40) )
+      || nrtrcs > (od_int64(1)<<40)
+      || double(nrtrcs)*double(recbytes) > 4e18 )
 	{ err = "damaged header (trace count or record size)"; return false; }
     return true;
 }

@@ -14,7 +14,7 @@ struct SeisTrcReader::StoredFile
     BufferString	fnm_;
 };
 
-static const od_int64 cReadAheadBytes = 1 << 20;
+static const od_int64 cReadAheadBytes = 1 << 18;
 
 SeisTrcReader::SeisTrcReader( const IOObj* ioobj )
     : ioobj_(ioobj ? ioobj->clone() : nullptr)

@@ -78,6 +78,23 @@ TEST_F( Geom2D, LinesRoundTripAndReloadOnSurveyChange )
 		new Survey::Geometry2D("e"))->getPosByCoord(Coord(0,0))) );
 }
 
+TEST_F( Geom2D, ChangedPositionsAreStored )
+{
+    uiString err;
+    const Pos::GeomID gid = Survey::GM().addNewEntry(
+	    straightLine("Moving",1,5,Coord(1000,2000),0.,10.), err );
+    ASSERT_TRUE( gid.is2D() );
+    RefMan<Survey::Geometry2D> changed = new Survey::Geometry2D( "Moving" );
+    changed->setID( gid );
+    changed->add( 3, Coord(5.5,6.5) );
+    changed->add( 4, Coord(7.5,8.5) );
+    ASSERT_TRUE( Survey::GM().write(*changed,err) ) << err.getFullString();
+    ASSERT_TRUE( Survey::GM().fetchFrom2DGeom(err) ) << err.getFullString();
+    const auto* g = Survey::GM().getGeometry( gid );
+    ASSERT_TRUE( g && g->as2D() );
+    EXPECT_TRUE( g->as2D()->data() == changed->data() );
+}
+
 TEST_F( Geom2D, RefusesDuplicateNamesAndKeepsOldFileOnFailedWrite )
 {
     uiString err;

@@ -550,3 +550,40 @@ TEST_F( SeisIO, SecondProcessReadsWhatWasWritten )
 	    + OD::numText(6723456.123457 + (nr-5)*12.5*std::sin(a));
     EXPECT_EQ( line2, expline );
 }
+
+TEST_F( SeisIO, RewritingOneLineKeepsTheOthers )
+{
+    uiString err;
+    const Pos::GeomID g1 = Survey::GM().addNewEntry( straightLine("R1",
+		1,20,Coord(612000,6723000),0.,25.), err );
+    const Pos::GeomID g2 = Survey::GM().addNewEntry( straightLine("R2",
+		1,20,Coord(612000,6723100),0.,25.), err );
+    PtrMan<IOObj> ioobj = IOM().createEntry(
+		SeisTrc2DTranslatorGroup::ioContext(), "Seis 2D R" );
+    auto writeLines = [&]( const TypeSet<Pos::GeomID>& gids, float val )
+    {
+	SeisTrcWriter wrr( ioobj );
+	for ( auto g : gids )
+	    wrr.setLineSampling( g, StepInterval<int>(1,20,1),
+				 StepInterval<float>(0.f,0.1f,0.004f) );
+	SeisTrc trc( 26 );
+	trc.info().sampling = SamplingData<float>( 0.f, 0.004f );
+	for ( auto g : gids )
+	    for ( int nr=1; nr<=20; nr++ )
+	    {
+		trc.info().trckey = TrcKey( g, nr );
+		for ( int is=0; is<26; is++ ) trc.set( is, val+nr );
+		EXPECT_TRUE( wrr.put(trc) );
+	    }
+	EXPECT_TRUE( wrr.close() ) << wrr.errMsg().getFullString();
+    };
+    writeLines( {g1,g2}, 100.f );
+    writeLines( {g1}, 200.f );
+    SeisTrcReader rdr( ioobj );
+    SeisTrc trc;
+    ASSERT_TRUE( rdr.getAt(TrcKey(g1,7),trc) );
+    EXPECT_EQ( trc.get(25), 207.f );
+    ASSERT_TRUE( rdr.getAt(TrcKey(g2,7),trc) );
+    EXPECT_EQ( trc.get(25), 107.f );
+    EXPECT_EQ( rdr.geomIDs().size(), 2 );
+}
