@@ -1,0 +1,310 @@
+#include "uibaseobject.h"
+#include "uiqtutil.h"
+#include <QApplication>
+#include <QGridLayout>
+#include <QPixmap>
+#include <QWidget>
+#include <map>
+
+uiBaseObject::uiBaseObject( uiParent* p, const char* nm )
+    : name_(nm)
+    , parent_(p)
+    , postfinalise_(this)
+{
+    if ( parent_ )
+	parent_->addChild( this );
+}
+
+
+uiBaseObject::~uiBaseObject()
+{
+    // Receivers hear of the deletion while the object is still whole.
+    detachAllNotifiers();
+    while ( !children_.isEmpty() )
+	delete children_.last();	// each removes itself
+    if ( parent_ )
+	parent_->removeChild( this );
+    if ( view_ )
+    {
+	QWidget* v = view_;
+	view_ = nullptr;
+	uiQt::forgetOwner( v );
+	// After the application is gone the process is ending: leave it.
+	if ( QCoreApplication::instance() )
+	    delete v;
+    }
+}
+
+
+void uiBaseObject::addChild( uiBaseObject* c )
+{
+    children_.addIfNew( c );
+}
+
+
+void uiBaseObject::removeChild( uiBaseObject* c )
+{
+    children_ -= c;
+    for ( auto* o : children_ )
+    {
+	auto& at = o->attachs_;
+	at.erase( std::remove_if(at.begin(),at.end(),
+		  [c](const Attachment& a){ return a.other_==c; }), at.end() );
+    }
+}
+
+
+void uiBaseObject::setName( const char* nm )
+{
+    name_ = nm;
+    updateView();
+}
+
+
+void uiBaseObject::display( bool yn, bool, bool )
+{
+    shown_ = yn;
+    if ( view_ ) applyCommonViewState();
+}
+
+
+bool uiBaseObject::isVisibleInTree() const
+{
+    for ( const uiBaseObject* o = this; o; o = o->parent_ )
+	if ( !o->shown_ ) return false;
+    return true;
+}
+
+
+void uiBaseObject::setSensitive( bool yn )
+{
+    sensitive_ = yn;
+    if ( view_ ) applyCommonViewState();
+}
+
+
+bool uiBaseObject::isSensitiveInTree() const
+{
+    for ( const uiBaseObject* o = this; o; o = o->parent_ )
+	if ( !o->sensitive_ ) return false;
+    return true;
+}
+
+
+void uiBaseObject::attach( AttachType t, uiBaseObject* other, int, bool )
+{
+    if ( !other || other == this ) return;
+    attachs_.push_back( Attachment{t,other} );
+}
+
+
+void uiBaseObject::finalise()
+{
+    if ( finalised_ ) return;
+    finalised_ = true;
+    for ( int i=0; i<children_.size(); i++ )
+	children_[i]->finalise();
+    finaliseThis();
+    postfinalise_.trigger();
+}
+
+
+bool uiBaseObject::haveQtApp()
+{ return qobject_cast<QApplication*>( QCoreApplication::instance() ); }
+
+
+QWidget* uiBaseObject::createView( QWidget* parentview )
+{
+    return new QWidget( parentview );
+}
+
+
+QWidget* uiBaseObject::getWidget()
+{
+    if ( view_ ) return view_;
+    if ( !haveQtApp() ) return nullptr;
+    QWidget* pv = nullptr;
+    if ( parent_ )
+    {
+	if ( !parent_->getWidget() ) return nullptr;
+	if ( view_ ) return view_;	// the parent made it
+	pv = parent_->childContainer();
+    }
+    view_ = createView( pv );
+    if ( !view_ ) return nullptr;
+    uiQt::setOwner( view_, this );
+    QObject::connect( view_, &QObject::destroyed,
+		      [this](QObject*){ view_ = nullptr; } );
+    view_->setObjectName( QString::fromUtf8(name_.buf()) );
+    updateView();
+    for ( int i=0; i<children_.size(); i++ )
+	children_[i]->getWidget();
+    layoutChildren();
+    return view_;
+}
+
+
+void uiBaseObject::updateView()
+{
+    if ( !view_ ) return;
+    viewupdating_++;
+    syncView();
+    applyCommonViewState();
+    viewupdating_--;
+}
+
+
+void uiBaseObject::applyCommonViewState()
+{
+    if ( !view_ ) return;
+    if ( !view_->isWindow() )
+	view_->setVisible( shown_ );
+    view_->setEnabled( sensitive_ );
+    if ( !tooltip_.isEmpty() )
+	view_->setToolTip( uiQt::toQ(tooltip_) );
+    if ( prefwidthchar_ > 0 )
+	view_->setMinimumWidth(
+		view_->fontMetrics().averageCharWidth() * prefwidthchar_ );
+    if ( prefwidth_ > 0 ) view_->setMinimumWidth( prefwidth_ );
+    if ( prefheight_ > 0 ) view_->setMinimumHeight( prefheight_ );
+}
+
+
+// The attach rules map onto cells of a grid.
+void uiBaseObject::layoutChildren()
+{
+    QWidget* cont = childContainer();
+    if ( !cont ) return;
+    auto* grid = qobject_cast<QGridLayout*>( cont->layout() );
+    if ( !grid )
+    {
+	if ( cont->layout() ) return;	// the object lays out itself
+	grid = new QGridLayout( cont );
+	grid->setContentsMargins( 4, 4, 4, 4 );
+	grid->setHorizontalSpacing( 6 );
+	grid->setVerticalSpacing( 4 );
+    }
+    while ( grid->count() )
+	delete grid->takeAt( 0 );
+
+    std::map<const uiBaseObject*,std::pair<int,int>> pos;
+    std::map<std::pair<int,int>,bool> used;
+    int nextrow = 0;
+    auto place = [&]( const uiBaseObject* o, int r, int c )
+    {
+	while ( used[{r,c}] ) r++;
+	used[{r,c}] = true;
+	pos[o] = {r,c};
+	if ( r >= nextrow ) nextrow = r+1;
+    };
+    for ( auto* c : children_ )
+    {
+	if ( placesChildItself(c) || !c->view_ ) continue;
+	if ( c->view_->isWindow() ) continue;
+	bool placed = false;
+	for ( const auto& a : c->attachs_ )
+	{
+	    auto it = pos.find( a.other_ );
+	    if ( it == pos.end() ) continue;
+	    const int r = it->second.first, col = it->second.second;
+	    switch ( a.type_ )
+	    {
+		case alignedBelow: case rightAlignedBelow:
+		    place( c, r+1, col ); break;
+		case ensureBelow:
+		    place( c, nextrow, 0 ); break;
+		case alignedAbove:
+		    place( c, r>0 ? r-1 : r+1, col ); break;
+		case rightOf: case ensureRightOf:
+		{
+		    int cc = col+1;
+		    while ( used[{r,cc}] ) cc++;
+		    used[{r,cc}] = true; pos[c] = {r,cc};
+		    break;
+		}
+		case leftOf:
+		{
+		    int cc = col-1;
+		    if ( cc < 0 || used[{r,cc}] )
+		    { cc = col+1; while ( used[{r,cc}] ) cc++; }
+		    used[{r,cc}] = true; pos[c] = {r,cc};
+		    break;
+		}
+	    }
+	    placed = true;
+	    break;
+	}
+	if ( !placed )
+	    place( c, nextrow, 0 );
+	const auto p = pos[c];
+	grid->addWidget( c->view_, p.first, p.second,
+			 Qt::AlignLeft | Qt::AlignVCenter );
+    }
+    grid->setColumnStretch( grid->columnCount(), 1 );
+    grid->setRowStretch( grid->rowCount(), 1 );
+}
+
+
+QWidget* uiBaseObject::ensureViewTree()
+{
+    const bool had = view_;
+    QWidget* w = getWidget();
+    if ( !w ) return nullptr;
+    bool newchild = false;
+    for ( int i=0; i<children_.size(); i++ )
+    {
+	uiBaseObject* c = children_[i];
+	const bool childhad = c->view_;
+	c->ensureViewTree();
+	if ( !childhad && c->view_ ) newchild = true;
+    }
+    if ( had && newchild )
+	layoutChildren();
+    else if ( had )
+	updateView();
+    return w;
+}
+
+
+uiBaseObject* uiBaseObject::findChild( const char* nm, bool recursive )
+{
+    for ( auto* c : children_ )
+    {
+	if ( c->name() == nm ) return c;
+	if ( recursive )
+	    if ( auto* r = c->findChild(nm,true) ) return r;
+    }
+    return nullptr;
+}
+
+
+bool uiBaseObject::grab( const char* fnm )
+{
+    finalise();
+    QWidget* w = ensureViewTree();
+    if ( !w ) return false;
+    QWidget* top = w->window();
+    const bool wasvisible = top->isVisible();
+    if ( !wasvisible )
+    {
+	top->setAttribute( Qt::WA_DontShowOnScreen, true );
+	top->show();
+    }
+    top->adjustSize();
+    QApplication::processEvents();
+    const QPixmap pm = w->grab();
+    if ( !wasvisible )
+    {
+	top->hide();
+	top->setAttribute( Qt::WA_DontShowOnScreen, false );
+    }
+    return !pm.isNull() && pm.save( QString::fromUtf8(fnm), "PNG" );
+}
+
+
+uiParent* uiParent::mainwin()
+{
+    uiParent* p = this;
+    while ( p->parent() ) p = p->parent();
+    return p;
+}
