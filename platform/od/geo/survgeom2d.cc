@@ -243,7 +243,9 @@ void GeometryManager::clear()
 {
     std::lock_guard<std::recursive_mutex> lock( lock_ );
     for ( auto* g : geoms_ ) g->unRef();
+    for ( auto* g : retired_ ) g->unRef();
     geoms_.erase();
+    retired_.erase();
     loaded_ = false;
 }
 
@@ -390,7 +392,21 @@ bool GeometryManager::write( const Geometry2D& geom, uiString& errmsg )
 			   "no data-store entry for line '",geom.getName(),"'") );
 	return false;
     }
-    return store( geom, *ioobj, errmsg );
+    if ( !store(geom,*ioobj,errmsg) )
+	return false;
+    // Readers may still use the old object: it is kept until the survey
+    // changes, and the new state is a new object.
+    std::lock_guard<std::recursive_mutex> lock( lock_ );
+    ensureLoaded();
+    const int idx = indexOf( geom.getID() );
+    if ( idx >= 0 && geoms_[idx] != &geom )
+    {
+	auto* upd = new Geometry2D( geom.data() );
+	upd->setID( geom.getID() );
+	upd->ref();
+	retired_.add( geoms_.replace(idx,upd) );
+    }
+    return true;
 }
 
 bool GeometryManager::removeGeometry( Pos::GeomID id, uiString& errmsg )
@@ -416,7 +432,7 @@ bool GeometryManager::removeGeometry( Pos::GeomID id, uiString& errmsg )
     File::remove( fnm.buf() );
     const int idx = indexOf( id );
     if ( idx >= 0 )
-	geoms_.removeSingle( idx )->unRef();
+	retired_.add( geoms_.removeSingle(idx) );
     return true;
 }
 

@@ -144,7 +144,8 @@ public:
     // entry named after the line; undefined id on failure. A name that is
     // already in use is refused.
     Pos::GeomID			addNewEntry(Geometry2D*,uiString& errmsg);
-    // Stores the changed positions of a managed line.
+    // Stores the changed positions of a managed line; getGeometry() then
+    // gives the new state (earlier results stay valid until survey change).
     bool			write(const Geometry2D&,uiString& errmsg);
     bool			removeGeometry(Pos::GeomID,uiString& errmsg);
 
@@ -161,6 +162,7 @@ protected:
     mutable std::recursive_mutex lock_;
     mutable bool		loaded_ = false;
     mutable ObjectSet<Geometry> geoms_;
+    ObjectSet<Geometry>		retired_;	// replaced, still referenced
 
     void			ensureLoaded() const;
     void			clear();

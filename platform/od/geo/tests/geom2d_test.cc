@@ -88,9 +88,14 @@ TEST_F( Geom2D, ChangedPositionsAreStored )
     changed->setID( gid );
     changed->add( 3, Coord(5.5,6.5) );
     changed->add( 4, Coord(7.5,8.5) );
+    const auto* old = Survey::GM().getGeometry( gid );
     ASSERT_TRUE( Survey::GM().write(*changed,err) ) << err.getFullString();
-    ASSERT_TRUE( Survey::GM().fetchFrom2DGeom(err) ) << err.getFullString();
     const auto* g = Survey::GM().getGeometry( gid );
+    ASSERT_TRUE( g && g->as2D() );
+    EXPECT_TRUE( g->as2D()->data() == changed->data() );
+    EXPECT_EQ( old->as2D()->data().size(), 5 );	// still valid
+    ASSERT_TRUE( Survey::GM().fetchFrom2DGeom(err) ) << err.getFullString();
+    g = Survey::GM().getGeometry( gid );
     ASSERT_TRUE( g && g->as2D() );
     EXPECT_TRUE( g->as2D()->data() == changed->data() );
 }
