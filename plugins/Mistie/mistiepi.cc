@@ -2,6 +2,7 @@
 // mistie applier attribute.
 
 #include "plugininfo.h"
+#include "mistieapplier.h"
 
 mDefODPluginEarlyLoad(Mistie)
 
@@ -15,5 +16,6 @@ mDefODPluginInfo(Mistie)
 
 mDefODInitPlugin(Mistie)
 {
+    Attrib::MistieApplier::initClass();
     return nullptr;
 }
