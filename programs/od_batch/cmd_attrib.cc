@@ -1,0 +1,375 @@
+// od_batch attrib: computes one attribute into a new data set.
+//
+//   od_batch attrib ATTRIB [key=value ...] -i INPUT [-i INPUT ...] -o OUTPUT
+//   od_batch attrib SETFILE [-a USERREF] -o OUTPUT
+//   options: --survey DATAROOT SURVEY   (default: the current survey)
+//            --2d                       inputs and output are 2D data sets
+//            --line NAME                2D: a line to compute (repeatable)
+//            --inl A,B[,S] --crl A,B[,S] --trc A,B[,S] --z A,B (Z in ms or
+//            depth units as shown)      subselection
+//            --threads N
+// The inputs are data set names of the survey, in the attribute's input
+// order. In a set file, stored inputs are data-store keys or data set
+// names; the target is the description with the user reference given (by
+// default the last one that is not stored).
+
+#include "attribfactory.h"
+#include "attribseisio.h"
+#include "batchcommand.h"
+#include "envvars.h"
+#include "errmsg.h"
+#include "file.h"
+#include "ioman.h"
+#include "paralleltask.h"
+#include "plugins.h"
+#include "seisioobjinfo.h"
+#include "survgeom2d.h"
+#include <cstdio>
+#include <mutex>
+
+using namespace Attrib;
+
+namespace
+{
+
+int fail( const char* msg, const char* arg=nullptr )
+{
+    std::fprintf( stderr, "attrib: %s%s%s\n", msg, arg ? " " : "",
+		  arg ? arg : "" );
+    return 1;
+}
+
+bool parseRange( const char* txt, double& a, double& b, double& s )
+{
+    BufferStringSet parts;
+    BufferString cur;
+    for ( const char* p=txt; ; p++ )
+    {
+	if ( !*p || *p == ',' ) { parts.add( cur ); cur.setEmpty(); }
+	else cur.add( *p );
+	if ( !*p ) break;
+    }
+    if ( parts.size() < 2 || parts.size() > 3 ) return false;
+    if ( !OD::parseNum(parts[0].buf(),a) || !OD::parseNum(parts[1].buf(),b) )
+	return false;
+    s = mUdf(double);
+    return parts.size() < 3 || OD::parseNum( parts[2].buf(), s );
+}
+
+const char* seisGroup( bool is2d )
+{
+    return is2d ? SeisTrc2DTranslatorGroup::sGroupName()
+		: SeisTrcTranslatorGroup::sGroupName();
+}
+
+// A data-store key, or the name of a data set of the survey.
+BufferString storedKey( const char* nmorkey, bool is2d, BufferString& err )
+{
+    MultiID key;
+    if ( key.fromString(nmorkey) && IOM().isPresent(key) )
+	return key.toString();
+    PtrMan<IOObj> ioobj = IOM().getLocal( nmorkey, seisGroup(is2d) );
+    if ( !ioobj )
+    {
+	err = BufferString( "no ", is2d ? "2D data set" : "volume", " named '",
+			    nmorkey, "' in the survey" );
+	return BufferString();
+    }
+    return ioobj->key().toString();
+}
+
+struct Args
+{
+    BufferString	dataroot_, survey_;
+    BufferString	def_;		// attribute name or set file
+    BufferStringSet	pars_;		// key=value
+    BufferStringSet	inputs_;
+    BufferString	output_, userref_;
+    bool		is2d_ = false;
+    BufferStringSet	lines_;
+    BufferString	inl_, crl_, trc_, z_;
+    int			nrthreads_ = 0;
+};
+
+bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
+{
+    for ( int idx=1; idx<argc; idx++ )
+    {
+	const BufferString arg( argv[idx] );
+	auto next = [&]( const char* what ) -> const char*
+	{
+	    if ( idx+1 >= argc )
+		{ err = BufferString( arg.buf(), " needs ", what ); return nullptr; }
+	    return argv[++idx];
+	};
+	const char* v = nullptr;
+	if ( arg == "--survey" )
+	{
+	    if ( !(v = next("a data root and a survey")) ) return false;
+	    a.dataroot_ = v;
+	    if ( !(v = next("a survey name")) ) return false;
+	    a.survey_ = v;
+	}
+	else if ( arg == "-i" ) { if ( !(v=next("a data set")) ) return false; a.inputs_.add( v ); }
+	else if ( arg == "-o" ) { if ( !(v=next("a name")) ) return false; a.output_ = v; }
+	else if ( arg == "-a" ) { if ( !(v=next("a user reference")) ) return false; a.userref_ = v; }
+	else if ( arg == "--2d" ) a.is2d_ = true;
+	else if ( arg == "--line" ) { if ( !(v=next("a line name")) ) return false; a.lines_.add( v ); }
+	else if ( arg == "--inl" ) { if ( !(v=next("a range")) ) return false; a.inl_ = v; }
+	else if ( arg == "--crl" ) { if ( !(v=next("a range")) ) return false; a.crl_ = v; }
+	else if ( arg == "--trc" ) { if ( !(v=next("a range")) ) return false; a.trc_ = v; }
+	else if ( arg == "--z" ) { if ( !(v=next("a range")) ) return false; a.z_ = v; }
+	else if ( arg == "--threads" )
+	{
+	    if ( !(v=next("a number")) || !OD::parseNum(v,a.nrthreads_)
+	      || a.nrthreads_ < 0 )
+		{ err = "--threads needs a number"; return false; }
+	}
+	else if ( arg.startsWith("-") )
+	    { err = BufferString( "unknown option ", arg.buf() ); return false; }
+	else if ( a.def_.isEmpty() ) a.def_ = arg;
+	else if ( arg.contains('=') ) a.pars_.add( arg );
+	else { err = BufferString( "unexpected '", arg.buf(), "'" ); return false; }
+    }
+    if ( a.def_.isEmpty() ) { err = "no attribute or set file given"; return false; }
+    if ( a.output_.isEmpty() ) { err = "no output name given (-o)"; return false; }
+    return true;
+}
+
+// Makes the description set and finds the target in it.
+bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
+{
+    if ( File::isFile(a.def_.buf()) )
+    {
+	uiString uerr;
+	if ( !ds.load(a.def_.buf(),uerr) )
+	    { err = uerr.getFullString(); return false; }
+	if ( ds.is2D() != a.is2d_ )
+	{
+	    err = BufferString( "the set file is for ", ds.is2D() ? "2D" : "3D",
+				" data; use ", ds.is2D() ? "--2d" : "no --2d" );
+	    return false;
+	}
+	for ( int idx=0; idx<ds.size(); idx++ )
+	{
+	    Desc& d = *ds.desc( idx );
+	    if ( !d.isStored() ) continue;
+	    const BufferString key = storedKey( d.getStoredIDStr().buf(),
+						a.is2d_, err );
+	    if ( key.isEmpty() ) return false;
+	    d.getValParam( Desc::sKeyID() )->setValue( key.buf() );
+	}
+	if ( !a.userref_.isEmpty() )
+	    target = ds.getID( a.userref_.buf() );
+	else
+	    for ( int idx=ds.size()-1; idx>=0 && !target.isValid(); idx-- )
+		if ( !ds.desc(idx)->isStored() ) target = ds.getID( idx );
+	if ( !target.isValid() )
+	    { err = "no attribute to compute in the set file"; return false; }
+	return true;
+    }
+
+    if ( !PF().hasDesc(a.def_.buf()) )
+    {
+	BufferStringSet nms; PF().getAttribNames( nms );
+	err = BufferString( "unknown attribute '", a.def_.buf(),
+			    "'; available: ", nms.cat(", ").buf() );
+	return false;
+    }
+    ds.setIs2D( a.is2d_ );
+    target = ds.createDesc( a.def_.buf(), a.output_.buf() );
+    Desc& d = *ds.getDesc( target );
+    // Values may hold blanks (an enum label): set each one as it is.
+    for ( const auto& par : a.pars_ )
+    {
+	const std::string& kv = par.stdStr();
+	const size_t eq = kv.find( '=' );
+	const BufferString key( kv.substr(0,eq) ), val( kv.substr(eq+1) );
+	Param* p = d.getParam( key.buf() );
+	if ( !p )
+	{
+	    err = BufferString( "'", a.def_.buf(), "' has no parameter '",
+				key.buf(), "'" );
+	    return false;
+	}
+	if ( !p->setCompositeValue(val.buf()) )
+	{
+	    err = BufferString( "bad value '", val.buf(), "' for '",
+				key.buf(), "'" );
+	    return false;
+	}
+    }
+    d.updateParams();
+    if ( a.inputs_.size() != d.nrInputs() )
+    {
+	err = BufferString( "'", a.def_.buf(), "' takes ", d.nrInputs(),
+			    " input(s), " ).add( a.inputs_.size() ).add( " given" );
+	for ( int inp=0; inp<d.nrInputs(); inp++ )
+	    err.add( inp ? ", " : ": " ).add( d.inputSpec(inp).getDesc() );
+	return false;
+    }
+    for ( int inp=0; inp<d.nrInputs(); inp++ )
+    {
+	const BufferString key = storedKey( a.inputs_[inp].buf(), a.is2d_, err );
+	if ( key.isEmpty() ) return false;
+	d.setInput( inp, ds.getDesc(ds.getStoredID(key.buf(),0,
+						   a.inputs_[inp].buf())) );
+    }
+    return true;
+}
+
+bool setSubselection( const Args& a, Engine& eng, BufferString& err )
+{
+    double s0, s1, st;
+    if ( !a.z_.isEmpty() )
+    {
+	if ( !parseRange(a.z_.buf(),s0,s1,st) )
+	    { err = BufferString( "bad Z range ", a.z_.buf() ); return false; }
+	const double f = SI().zDomain().userFactor();
+	eng.setZRange( StepInterval<float>( float(s0/f), float(s1/f),
+					    SI().zStep() ) );
+    }
+    if ( a.is2d_ )
+    {
+	StepInterval<int> trcrg;
+	const bool hastrc = !a.trc_.isEmpty();
+	if ( hastrc )
+	{
+	    if ( !parseRange(a.trc_.buf(),s0,s1,st) )
+		{ err = BufferString( "bad trace range ", a.trc_.buf() ); return false; }
+	    trcrg = StepInterval<int>( int(s0), int(s1),
+				       mIsUdf(st) ? 1 : int(st) );
+	}
+	for ( const auto& ln : a.lines_ )
+	{
+	    const Pos::GeomID g = Survey::GM().getGeomID( ln.buf() );
+	    if ( g.isUdf() )
+		{ err = BufferString( "no 2D line '", ln.buf(), "'" ); return false; }
+	    eng.addLine( g, hastrc ? &trcrg : nullptr );
+	}
+    }
+    return true;
+}
+
+// One progress line, rewritten in place on a terminal; called from the
+// engine's threads.
+class ProgressLine : public TaskRunner, public TaskObserver
+{
+public:
+    bool execute( Task& t ) override
+    {
+	t.setObserver( this );
+	const bool res = t.execute();
+	t.setObserver( nullptr );
+	cancelled_ = t.getState() == Task::Stop;
+	std::lock_guard<std::mutex> lock( lock_ );
+	if ( lastpct_ >= 0 ) std::fprintf( stderr, "\n" );
+	return res;
+    }
+    void progressed( Task& t, od_int64 nrdone ) override
+    {
+	const od_int64 total = t.totalNr();
+	if ( total <= 0 ) return;
+	const int pct = int( 100 * nrdone / total );
+	std::lock_guard<std::mutex> lock( lock_ );
+	if ( pct <= lastpct_ ) return;
+	lastpct_ = pct;
+	std::fprintf( stderr, "\r  %s: %3d%% (%lld of %lld traces)",
+		      t.name().buf(), pct, (long long)nrdone,
+		      (long long)total );
+	std::fflush( stderr );
+    }
+protected:
+    std::mutex	lock_;
+    int		lastpct_ = -1;
+};
+
+} // namespace
+
+
+static int attribCmd( int argc, char** argv )
+{
+    Args a;
+    BufferString err;
+    if ( !parseArgs(argc,argv,a,err) )
+    {
+	std::fprintf( stderr, "attrib: %s\n", err.buf() );
+	return 2;
+    }
+    BufferString dataroot( a.dataroot_.isEmpty() ? GetBaseDataDir()
+						 : a.dataroot_ );
+    BufferString survnm( a.survey_.isEmpty() ? GetSurveyName() : a.survey_ );
+    if ( dataroot.isEmpty() || survnm.isEmpty() )
+	return fail( "no survey (use --survey DATAROOT SURVEY)" );
+    BufferString serr;
+    if ( !IOM().setSurvey(dataroot,survnm,serr) )
+	return fail( "cannot open the survey:", serr.buf() );
+
+    Batch::loadAllPlugins( false );
+    if ( a.nrthreads_ > 0 ) Threads::setNrThreads( a.nrthreads_ );
+
+    DescSet ds( a.is2d_ );
+    DescID target;
+    if ( !buildSet(a,ds,target,err) )
+	return fail( err.buf() );
+
+    // The first stored input's ranges, cut to the subselection.
+    TrcKeyZSampling tkzs( false );
+    bool hasinputrg = false;
+    for ( int idx=0; idx<ds.size() && !hasinputrg; idx++ )
+	if ( ds.desc(idx)->isStored() )
+	{
+	    SeisIOObjInfo info( ds.desc(idx)->getStoredID() );
+	    hasinputrg = info.isOK() && info.getRanges( tkzs );
+	}
+
+    Engine eng( ds, target );
+    if ( !a.is2d_ && (!a.inl_.isEmpty() || !a.crl_.isEmpty()) )
+    {
+	if ( !hasinputrg ) tkzs = SI().sampling( false );
+	double s0, s1, st;
+	for ( int dim=0; dim<2; dim++ )
+	{
+	    const BufferString& txt = dim ? a.crl_ : a.inl_;
+	    if ( txt.isEmpty() ) continue;
+	    if ( !parseRange(txt.buf(),s0,s1,st) )
+		return fail( "bad range", txt.buf() );
+	    const StepInterval<int> rg( int(s0), int(s1), mIsUdf(st)
+			? (dim ? tkzs.hsamp_.step_.crl() : tkzs.hsamp_.step_.inl())
+			: int(st) );
+	    if ( dim ) { tkzs.hsamp_.setTrcRange( rg ); tkzs.hsamp_.step_.crl() = rg.step; }
+	    else { tkzs.hsamp_.setLineRange( rg ); tkzs.hsamp_.step_.inl() = rg.step; }
+	}
+	eng.setSampling( tkzs );
+    }
+
+    if ( !setSubselection(a,eng,err) )
+	return fail( err.buf() );
+
+    PtrMan<IOObj> out = IOM().getLocal( a.output_.buf(), seisGroup(a.is2d_) );
+    if ( !out )
+	out = IOM().createEntry( a.is2d_ ? SeisTrc2DTranslatorGroup::ioContext()
+				       : SeisTrcTranslatorGroup::ioContext(),
+				 a.output_.buf() );
+    if ( !out )
+	return fail( "cannot make the output entry", a.output_.buf() );
+    eng.setOutput( new SeisOutputSink(*out) );
+    eng.setName( BufferString("Computing ",ds.getDesc(target)->userRef()) );
+
+    ProgressLine taskr;
+    if ( !TaskRunner::execute(&taskr,eng) )
+	return fail( eng.errMsg().isEmpty() ? "computation failed"
+					    : eng.errMsg().getFullString() );
+    std::printf( "Wrote '%s' (%s): %lld traces, %lld position(s) without "
+		 "result, Z %g-%g step %g\n", a.output_.buf(),
+		 out->key().toString().buf(),
+		 (long long)(eng.totalNr()-eng.nrFailedPositions()),
+		 (long long)eng.nrFailedPositions(),
+		 eng.outputZSampling().start, eng.outputZSampling().stop,
+		 eng.outputZSampling().step );
+    return 0;
+}
+
+static Batch::CommandAdder attribadder( "attrib",
+	"attrib ATTRIB|SETFILE [key=value ...] -i IN ... -o OUT [--2d] [--line L] [--inl A,B] [--crl A,B] [--trc A,B] [--z A,B] [--survey ROOT NAME]  compute an attribute into a new data set",
+	attribCmd, 40 );
