@@ -210,6 +210,7 @@ bool Horizon2D::useStored( const IOPar& hdr, const std::string& payload,
 	if ( !ln.trcrg_.isUdf() )
 	{
 	    if ( ln.trcrg_.stop < ln.trcrg_.start
+	      || double(ln.trcrg_.stop) - ln.trcrg_.start > 1e9
 	      || (ln.trcrg_.stop - ln.trcrg_.start) % ln.trcrg_.step )
 		{ err = tr("damaged header (trace range)"); return false; }
 	    nr = size_t( ln.trcrg_.nrSteps() + 1 );
