@@ -138,8 +138,10 @@ TEST_P( CrossingPairs, BehaveAtTheEdges )
     EXPECT_EQ( set_[0]->size(), c.nrcrossings ) << c.what;
     EXPECT_EQ( set_[1]->size(), c.nrcrossings ) << c.what;
     if ( c.nrcrossings == 1 )
+    {
 	EXPECT_NEAR( set_[0]->getPoint(0).pos.distTo(c.at), 0., 1e-9 )
 	    << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P( Cases, CrossingPairs, ::testing::Values(

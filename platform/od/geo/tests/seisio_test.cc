@@ -416,7 +416,9 @@ TEST_P( SeisDamaged, FailsWithObjectAndFileNamed )
     EXPECT_TRUE( msg.contains(GetParam().why) ) << msg;
     EXPECT_EQ( nr, 0 );
     if ( GetParam().dmg != Damage::TraceRecord )
+    {
 	EXPECT_FALSE( SeisIOObjInfo(ioobj).isOK() );
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P( Files, SeisDamaged, ::testing::Values(
