@@ -1,0 +1,27 @@
+// Demo step: the mistie workflow on the demo survey's 2D lines.
+
+#include "batchcommand.h"
+#include "ioman.h"
+#include <cstdio>
+
+int runMistieWorkflow(const char* seis2dnm,const char* horizonnm,
+		      const char* reflinenm,const char* outdir,
+		      double* reduction);
+
+static bool mistieDemo( Batch::DemoContext& ctxt )
+{
+    if ( IOM().isBad() )
+    {
+	std::printf( "   no current survey: the demo survey was not built\n" );
+	ctxt.results_.set( "Mistie", "no survey" );
+	return false;
+    }
+    double reduction = 0;
+    const int res = runMistieWorkflow( nullptr, nullptr, nullptr,
+				       ctxt.outdir_, &reduction );
+    ctxt.results_.set( "Mistie.RMS reduction", reduction );
+    return res == 0;
+}
+
+static Batch::DemoStepAdder mistiedemoadder( "Mistie analysis and correction",
+					     600, mistieDemo );
