@@ -32,7 +32,7 @@ public:
     // One trace (Z range of the selection); false for a missing trace.
     bool		getAt(const TrcKey&,SeisTrc&);
 
-    // 3D: the stored grid and Z; 2D: that of the first line.
+    // 3D: the stored grid and Z (2D: empty, see getLineSampling).
     const TrcKeyZSampling& storedSampling() const	{ return storedtkzs_; }
     int			nrComponents() const;
     BufferStringSet	componentNames() const;
