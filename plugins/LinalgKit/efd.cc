@@ -39,6 +39,45 @@ bool hasFastFactors( int nfft )
 }
 
 
+/* The generic butterfly costs about p per sample and prime factor p; small
+   primes such as 7, 11 and 13 stay cheaper than the chirp-z route (two
+   power-of-two transforms of at least twice the length plus three products),
+   so those lengths go straight to the engine. Rough units: one per sample
+   and radix-2..5 stage, 0.7 p per sample and generic stage. */
+
+double directCost( int nfft )
+{
+    double perSample = 0.;
+    int rest = nfft;
+    while ( rest % 4 == 0 ) { rest /= 4; perSample += 1.; }
+    for ( int p : { 2, 3, 5 } )
+	while ( rest % p == 0 ) { rest /= p; perSample += 1.; }
+    for ( int p=7; rest>1; p+=2 )
+    {
+	if ( double(p)*p > rest )
+	    p = rest;	// what is left is prime
+	while ( rest % p == 0 ) { rest /= p; perSample += 0.7 * p; }
+    }
+    return perSample * nfft;
+}
+
+
+double chirpCost( int nfft )
+{
+    int convsz = 1, stages = 0;
+    while ( convsz < 2*nfft - 1 ) { convsz *= 2; stages++; }
+    // radix-4 stages, a radix-2 one for odd powers
+    const double perSample = stages / 2 + stages % 2;
+    return 2. * perSample * convsz + 3. * convsz;
+}
+
+
+bool directIsCheaper( int nfft )
+{
+    return directCost( nfft ) <= chirpCost( nfft );
+}
+
+
 // The chirp of one length and the transform of its convolution kernel, kept
 // per thread for the last length used: every trace of a run has one length.
 struct Chirp
@@ -99,6 +138,18 @@ void chirpForward( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
 }
 
 
+// Unscaled forward DFT of a length without fast factors: by the engine when
+// its butterflies are cheap enough, else through the chirp-z convolution.
+void awkwardForward( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
+		     Eigen::VectorXcf& out )
+{
+    if ( directIsCheaper(int(in.size())) )
+	fft.fwd( out, in );
+    else
+	chirpForward( fft, in, out );
+}
+
+
 // exp(-2 pi i k / N) for k = 0..N/2, kept per thread for the last length.
 const Eigen::VectorXcf& halfTwiddles( int nfft )
 {
@@ -131,7 +182,7 @@ void forwardReal( Eigen::FFT<float>& fft, Eigen::ArrayXf& in,
 
     out.resize( nfft );
     if ( nfft % 2 )
-	chirpForward( fft, in.matrix().cast<std::complex<float>>(), out );
+	awkwardForward( fft, in.matrix().cast<std::complex<float>>(), out );
     else
     {
 	// Even and odd samples as one complex signal of half the length.
@@ -139,7 +190,7 @@ void forwardReal( Eigen::FFT<float>& fft, Eigen::ArrayXf& in,
 	const Eigen::VectorXcf packed = Eigen::Map<const Eigen::VectorXcf>(
 		reinterpret_cast<const std::complex<float>*>(in.data()), m );
 	Eigen::VectorXcf z;
-	chirpForward( fft, packed, z );
+	awkwardForward( fft, packed, z );
 	const Eigen::VectorXcf& tw = halfTwiddles( nfft );
 	const std::complex<float> minushalfi( 0.f, -0.5f );
 	for ( int k=0; k<=m; k++ )
@@ -169,7 +220,7 @@ void inverseComplex( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
     if ( hasFastFactors(nfft) )
 	{ fft.inv( out, in ); return; }
 
-    chirpForward( fft, in.conjugate(), out );
+    awkwardForward( fft, in.conjugate(), out );
     out = out.conjugate() * float( 1. / nfft );
 }
 
