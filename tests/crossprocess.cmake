@@ -1,0 +1,5 @@
+# Another process (od_batch) reads what a test program wrote.
+orv_test(crossprocess_tests SOURCES crossprocess_test.cc LINKS odgeo LABELS integration)
+if(TARGET crossprocess_tests)
+  add_dependencies(crossprocess_tests od_batch)
+endif()
