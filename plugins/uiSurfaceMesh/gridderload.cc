@@ -9,18 +9,12 @@
 #include "emmanager.h"
 #include "errmsg.h"
 #include "ioman.h"
+#include "pickset.h"
 #include "ptrman.h"
 #include "refcount.h"
 #include "survgeom2d.h"
 #include "survinfo.h"
 
-#if __has_include("pickset.h") && __has_include("picksettr.h")
-# include "pickset.h"
-# include "picksettr.h"
-# define mHavePickSets 1
-#else
-# define mHavePickSets 0
-#endif
 
 static Geom::Point2D<double> toGridSpace( const Coord& xy )
 {
@@ -127,8 +121,6 @@ bool orvGridder2D::loadHorizon2D()
 }
 
 
-#if mHavePickSets
-
 static bool readPickSet( const MultiID& mid, Pick::Set& ps,
 			 const char* noobjmsg, const char* readmsg,
 			 BufferString& errmsg )
@@ -207,38 +199,12 @@ bool orvGridder2D::loadFaultPolygons()
 	auto* poly = new ODPolygon<double>;
 	for ( int iloc=0; iloc<ps->size(); iloc++ )
 	    poly->add( toGridSpace(ps->get(iloc).pos().coord()) );
-	poly->setClosed( ps->isClosedPolygon() );
+	poly->setClosed( ps->connection() == Pick::Set::Disp::Close );
 	faultpolygons_ += poly;
     }
     return true;
 }
 
-#else
-
-// The pick-set store is not part of this build yet: stored polylines and
-// polygons are refused rather than silently left out.
-static const char* sNoPickSets =
-    " - polylines and polygons cannot be read in this build";
-
-bool orvGridder2D::loadContours()
-{
-    if ( contourids_.isEmpty() ) return true;
-    return fail( BufferString("orvGridder2D::loadData",sNoPickSets).buf() );
-}
-
-bool orvGridder2D::loadCropPolygon()
-{
-    if ( croppolyid_.isUdf() ) return true;
-    return fail( BufferString("orvGridder2D::loadData",sNoPickSets).buf() );
-}
-
-bool orvGridder2D::loadFaultPolygons()
-{
-    if ( faultids_.isEmpty() ) return true;
-    return fail( BufferString("orvGridder2D::loadData",sNoPickSets).buf() );
-}
-
-#endif
 
 
 bool orvGridder2D::setAreaFromHorizon()

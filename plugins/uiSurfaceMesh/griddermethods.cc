@@ -21,6 +21,32 @@ namespace
 {
 typedef orvkd::KdTree2D<TypeSet<Coord> > PointTree;
 
+// Node results of one doWork range, written under the task's lock in
+// batches: one lock per batch instead of one per node.
+class NodeWriter
+{
+public:
+		NodeWriter( orvGridder2D& gdr, Threads::Lock& lock )
+		    : gdr_(gdr), lock_(lock)	{ buf_.reserve( cBatch ); }
+		~NodeWriter()			{ flush(); }
+    void	set( od_int64 gidx, double val )
+		{ buf_.emplace_back( gidx, val );
+		  if ( buf_.size() >= cBatch ) flush(); }
+    void	flush()
+		{
+		    if ( buf_.empty() ) return;
+		    Threads::Locker locker( lock_ );
+		    for ( const auto& nv : buf_ )
+			gdr_.setNodeValue( nv.first, nv.second );
+		    buf_.clear();
+		}
+private:
+    static constexpr size_t cBatch = 256;
+    orvGridder2D&	gdr_;
+    Threads::Lock&	lock_;
+    std::vector<std::pair<od_int64,double> > buf_;
+};
+
 // Sum of w*v / sum of w with w = 1/(d2 + 0.001); undefined without weight.
 struct WeightedMean
 {
@@ -51,6 +77,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const TypeSet<Coord>& pts = gdr_.points();
     const TypeSet<float>& vals = gdr_.values();
     const bool hasfaults = !gdr_.faultPolygons().isEmpty();
+    NodeWriter writer( gdr_, lock_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( !shouldContinue() )
@@ -64,9 +91,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 		continue;
 	    mean.add( pts[ip].sqHorDistTo(q), vals[ip] );
 	}
-	Threads::Locker locker( lock_ );
-	gdr_.setNodeValue( gidx, mean.value() );
-	locker.unLock();
+	writer.set( gidx, mean.value() );
 	quickAddToNrDone( idx );
     }
     return true;
@@ -95,6 +120,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     // The tree caps k at the number of samples
     const size_t k = size_t( gdr_.maxPoints() );
     std::vector<PointTree::Found> found;
+    NodeWriter writer( gdr_, lock_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( !shouldContinue() )
@@ -110,9 +136,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 		continue;
 	    mean.add( f.second, vals[int(f.first)] );
 	}
-	Threads::Locker locker( lock_ );
-	gdr_.setNodeValue( gidx, mean.value() );
-	locker.unLock();
+	writer.set( gidx, mean.value() );
 	quickAddToNrDone( idx );
     }
     return true;
@@ -144,6 +168,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const bool capped = !mIsUdf(maxnr);
     const size_t firstk = capped ? size_t(2)*size_t(maxnr) : 64;
     std::vector<PointTree::Found> work;
+    NodeWriter writer( gdr_, lock_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( !shouldContinue() )
@@ -151,6 +176,28 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
 	const Coord q = gdr_.nodePos( gidx );
 	WeightedMean mean;
+	if ( !capped )
+	{
+	    // Every sample within the radius counts: no order needed
+	    tree_.radiusSearch( q.x, q.y, r2, work );
+	    for ( const auto& f : work )
+		if ( !hasfaults || !gdr_.crossesFault(q,pts[int(f.first)]) )
+		    mean.add( f.second, vals[int(f.first)] );
+	    writer.set( gidx, mean.value() );
+	    quickAddToNrDone( idx );
+	    continue;
+	}
+	if ( !hasfaults )
+	{
+	    // The m nearest within the radius, ties by index as below
+	    tree_.knnSearch( q.x, q.y, size_t(maxnr), work );
+	    for ( const auto& f : work )
+		if ( f.second < r2 )
+		    mean.add( f.second, vals[int(f.first)] );
+	    writer.set( gidx, mean.value() );
+	    quickAddToNrDone( idx );
+	    continue;
+	}
 	// Nearest first: a blocked sample gives its place to a farther one
 	tree_.forEachWithin( q.x, q.y, r2,
 	    [&]( PointTree::Index ip, double d2 )
@@ -160,9 +207,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 		mean.add( d2, vals[int(ip)] );
 		return !capped || mean.nr_ < maxnr;
 	    }, work, firstk );
-	Threads::Locker locker( lock_ );
-	gdr_.setNodeValue( gidx, mean.value() );
-	locker.unLock();
+	writer.set( gidx, mean.value() );
 	quickAddToNrDone( idx );
     }
     return true;
