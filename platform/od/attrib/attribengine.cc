@@ -25,18 +25,7 @@ bool MemOutputSink::init( const Setup& su, uiString& )
 	data_ = new MemSeisData( su.hsamp_, su.zsamp_, 1 );
     data_->componentNames().add( su.compname_ );
     data_->setAll( mUdf(float) );
-    // Traces are present once put.
-    TypeSet<Pos::GeomID> ids;
-    if ( su.is2d_ )
-    {
-	for ( int il=0; il<su.geomids_.size(); il++ )
-	    for ( int t=su.trcrgs_[il].start; t<=su.trcrgs_[il].stop;
-		  t+=su.trcrgs_[il].step )
-		data_->setPresent( TrcKey(su.geomids_[il],t), false );
-    }
-    else
-	for ( od_int64 idx=0; idx<su.hsamp_.totalNr(); idx++ )
-	    data_->setPresent( TrcKey(su.hsamp_.atIndex(idx)), false );
+    data_->setAllPresent( false );	// present once put
     return true;
 }
 
@@ -505,8 +494,21 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
     od_int64 nextwrite = 0;
     uiString outerr;
 
+    const bool anyorder = sink_->putsInAnyOrder();
     auto deliver = [&]( od_int64 iunit, UnitResult&& res )
     {
+	if ( anyorder )
+	{
+	    uiString err;
+	    for ( size_t ip=0; ip<res.present_.size() && !failed; ip++ )
+		if ( res.present_[ip] && !sink_->put(keyAt(res.first_+ip),
+				    res.vals_.data()+ip*nz,nz,err) )
+		{
+		    std::lock_guard<std::mutex> lock( outlock );
+		    outerr = err; failed = true;
+		}
+	    return;
+	}
 	std::lock_guard<std::mutex> lock( outlock );
 	pending[iunit] = std::move( res );
 	while ( !failed )
@@ -533,6 +535,7 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	Provider& root = *tree.root_;
 	const int outidx = root.getDesc().selectedOutput();
 	BinID lastpurge = BinID::udf();
+	od_int64 localdone = 0;
 	while ( !failed && shouldContinue() )
 	{
 	    const od_int64 iunit = nextunit++;
@@ -560,9 +563,13 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 		}
 		else
 		    nrfailed_++;
-		delete dh;
-		reportProgress( ++nrdone_ );
+		root.releaseHolder( dh );
+		// Progress in batches: one shared counter for all threads.
+		if ( ++localdone == 16 )
+		    { reportProgress( nrdone_ += localdone ); localdone = 0; }
 	    }
+	    if ( localdone )
+		{ reportProgress( nrdone_ += localdone ); localdone = 0; }
 	    deliver( iunit, std::move(res) );
 	}
     };
@@ -612,7 +619,7 @@ bool Engine::computeTrace( const DescSet& dsin, const DescID& id,
     for ( int out=0; out<nrout; out++ )
 	for ( int iz=0; iz<nz; iz++ )
 	    result->set( out, iz, dh->value(out,iz) );
-    delete dh;
+    tree.root_->releaseHolder( dh );
     tree.clearCaches();
     zout = StepInterval<float>( z0*refstep, (z0+nz-1)*refstep, refstep );
     return true;

@@ -31,9 +31,13 @@ public:
     };
     virtual		~OutputSink()		{}
     virtual bool	init(const Setup&,uiString& errmsg)		= 0;
-    // Traces come in position order; absent positions are skipped.
+    // Traces come in position order, one call at a time; absent positions
+    // are skipped.
     virtual bool	put(const TrcKey&,const float* vals,int nrsamples,
 			    uiString& errmsg)				= 0;
+    // True: put() may be called from several threads at once, for
+    // different traces, in any order.
+    virtual bool	putsInAnyOrder() const		{ return false; }
     // Makes the result available.
     virtual bool	finish(uiString& errmsg)			= 0;
     // Leaves nothing behind.
@@ -48,6 +52,7 @@ public:
 			MemOutputSink( const char* id ) : id_(id)	{}
     bool		init(const Setup&,uiString&) override;
     bool		put(const TrcKey&,const float*,int,uiString&) override;
+    bool		putsInAnyOrder() const override	{ return true; }
     bool		finish(uiString&) override;
     void		discard() override	{ data_ = nullptr; }
     MemSeisData*	data()			{ return data_.ptr(); }

@@ -36,6 +36,7 @@ Provider::Provider( Desc& desc )
 Provider::~Provider()
 {
     clearCache();
+    deepErase( spare_ );
     for ( Provider* p : inputs_ )
 	if ( p ) p->unRef();
     desc_.unRef();
@@ -117,8 +118,16 @@ void Provider::includeReach( const BinID& r )
 
 void Provider::clearCache()
 {
-    for ( auto& e : cache_ ) delete e.second;
+    for ( auto& e : cache_ ) releaseHolder( e.second );
     cache_.clear();
+    deepErase( spare_ );
+}
+
+void Provider::releaseHolder( DataHolder* dh )
+{
+    if ( !dh ) return;
+    if ( spare_.size() < 1024 ) spare_.add( dh );
+    else delete dh;
 }
 
 void Provider::purgeCache( const BinID& pos )
@@ -130,7 +139,7 @@ void Provider::purgeCache( const BinID& pos )
 	    ? b.lineNr()==pos.lineNr() && b.trcNr() >= pos.trcNr()-reach_.crl()
 	    : std::abs( b.inl()-pos.inl() ) <= reach_.inl();
 	if ( keep ) { ++it; continue; }
-	delete it->second;
+	releaseHolder( it->second );
 	it = cache_.erase( it );
     }
 }
@@ -159,11 +168,24 @@ DataHolder* Provider::computeTrace( const BinID& pos )
 }
 
 
-DataHolder* Provider::newOutputHolder() const
+DataHolder* Provider::newOutputHolder( bool fill )
 {
     if ( needed_.isUdf() ) return nullptr;
-    DataHolder* dh = new DataHolder( needed_.start,
-				     needed_.stop-needed_.start+1 );
+    const int nrsamp = needed_.stop - needed_.start + 1;
+    while ( !spare_.isEmpty() )
+    {
+	DataHolder* dh = spare_.pop();
+	bool fits = dh->nrsamples_ == nrsamp && dh->nrSeries() == nrOutputs();
+	for ( int out=0; fits && out<nrOutputs(); out++ )
+	    fits = (dh->arrays()[out] != nullptr) == isOutputEnabled( out );
+	if ( !fits ) { delete dh; continue; }
+	dh->z0_ = needed_.start;
+	if ( fill )
+	    for ( float* arr : dh->arrays() )
+		if ( arr ) std::fill( arr, arr+nrsamp, mUdf(float) );
+	return dh;
+    }
+    DataHolder* dh = new DataHolder( needed_.start, nrsamp );
     for ( int out=0; out<nrOutputs(); out++ )
 	dh->add( !isOutputEnabled(out) );
     return dh;
@@ -180,7 +202,7 @@ DataHolder* Provider::computeAt( const BinID& pos )
     DataHolder* dh = newOutputHolder();
     if ( !dh ) return nullptr;
     if ( !runComputeData(*dh,relpos,dh->z0_,dh->nrsamples_) )
-	{ delete dh; return nullptr; }
+	{ releaseHolder( dh ); return nullptr; }
     return dh;
 }
 

@@ -103,8 +103,11 @@ public:
     // Drops kept holders out of reach of the engine's position.
     void		purgeCache(const BinID& enginepos);
     void		clearCache();
-    // A new holder for the position, owned by the caller; not kept.
+    // A new holder for the position, owned by the caller; not kept. Hand
+    // it back with releaseHolder when done.
     DataHolder*		computeTrace(const BinID& pos);
+    // Keeps the holder for re-use (or deletes it).
+    void		releaseHolder(DataHolder*);
 
 protected:
 			Provider(Desc&);
@@ -113,7 +116,8 @@ protected:
     // The holder of an absolute position: getInputData, then computeData
     // on the needed samples (in chunks when allowed). Null on failure.
     virtual DataHolder*	computeAt(const BinID& pos);
-    DataHolder*		newOutputHolder() const;
+    // Undefined-filled unless told the caller writes every sample.
+    DataHolder*		newOutputHolder(bool fill=true);
     bool		runComputeData(const DataHolder&,const BinID& relpos,
 				       int z0,int nrsamples) const;
 
@@ -133,6 +137,7 @@ protected:
     BinID		reach_ = BinID(0,0);
     int			nrcompthreads_ = 1;
     std::unordered_map<BinID,DataHolder*> cache_;
+    ObjectSet<DataHolder> spare_;
 };
 
 

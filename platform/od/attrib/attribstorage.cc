@@ -78,6 +78,11 @@ public:
 	}
 	return true;
     }
+    const float* traceData( const TrcKey& tk, int comp ) const override
+    {
+	if ( !data_->isPresent(tk) ) return nullptr;
+	return data_->trace( tk, comp );
+    }
 protected:
     RefMan<MemSeisData> data_;
 };
@@ -194,6 +199,9 @@ void MemSeisData::setPresent( const TrcKey& tk, bool yn )
 
 void MemSeisData::setAll( float v )
 { std::fill( data_.begin(), data_.end(), v ); }
+
+void MemSeisData::setAllPresent( bool yn )
+{ std::fill( present_.begin(), present_.end(), yn ? 1 : 0 ); }
 
 od_int64 MemSeisData::nrTraces() const	{ return od_int64(present_.size()); }
 
@@ -335,11 +343,24 @@ DataHolder* StorageProvider::computeAt( const BinID& pos )
 {
     if ( !source_ || needed_.isUdf() ) return nullptr;
     const TrcKey tk = is2D() ? TrcKey( geomid_, pos.trcNr() ) : TrcKey( pos );
-    if ( !source_->getTrace(tk,buf_) ) return nullptr;
     const int nz = zs_.nrSteps() + 1;
-    if ( buf_.size() < nz*source_->nrComponents() ) return nullptr;
+    const int nrcomps = source_->nrComponents();
+    std::vector<const float*> trcs( nrcomps, nullptr );
+    for ( int comp=0; comp<nrcomps; comp++ )
+	if ( isOutputEnabled(comp) )
+	    trcs[comp] = source_->traceData( tk, comp );
+    bool direct = true;
+    for ( int comp=0; comp<nrcomps; comp++ )
+	if ( isOutputEnabled(comp) && !trcs[comp] ) direct = false;
+    if ( !direct )
+    {
+	if ( !source_->getTrace(tk,buf_) || buf_.size() < nz*nrcomps )
+	    return nullptr;
+	for ( int comp=0; comp<nrcomps; comp++ )
+	    trcs[comp] = buf_.arr() + comp*nz;
+    }
 
-    DataHolder* dh = newOutputHolder();
+    DataHolder* dh = newOutputHolder( false );
     // Steps differ only when the engine found another reference step;
     // then the stored samples are taken at the nearest position.
     const bool samestep = std::fabs( refstep_-zs_.step ) < 1e-6f*zs_.step;
@@ -347,7 +368,18 @@ DataHolder* StorageProvider::computeAt( const BinID& pos )
     {
 	float* arr = dh->arrays()[comp];
 	if ( !arr ) continue;
-	const float* trc = buf_.arr() + comp*nz;
+	const float* trc = trcs[comp];
+	if ( samestep )
+	{
+	    // Plain copy of the overlap, undefined outside the data.
+	    const int first = dh->z0_ - firstidx_;
+	    for ( int idx=0; idx<dh->nrsamples_; idx++ )
+	    {
+		const int sidx = first + idx;
+		arr[idx] = sidx >= 0 && sidx < nz ? trc[sidx] : mUdf(float);
+	    }
+	    continue;
+	}
 	for ( int idx=0; idx<dh->nrsamples_; idx++ )
 	{
 	    const int absidx = dh->z0_ + idx;

@@ -36,6 +36,10 @@ public:
     // All components of a trace, component after component (nrComponents()
     // times the number of Z samples); false for a missing trace.
     virtual bool	getTrace(const TrcKey&,TypeSet<float>&)		= 0;
+    // The samples of a component where the source holds them in memory
+    // (valid while the source lives); null: use getTrace.
+    virtual const float* traceData(const TrcKey&,int comp) const
+			{ return nullptr; }
 };
 
 
@@ -85,6 +89,7 @@ public:
     bool		isPresent(const TrcKey&) const;
     void		setPresent(const TrcKey&,bool yn);
     void		setAll(float);
+    void		setAllPresent(bool);
     od_int64		nrTraces() const;
     od_int64		nrPresent() const;
 
