@@ -277,5 +277,8 @@ TEST( OffsetCalc, PluginRecord )
     EXPECT_STREQ( pi->url_, "" );
     EXPECT_EQ( pi->spare_, 0 );
     EXPECT_EQ( GetOffsetCalcPluginType(), 1 );
+    // Init registers the attribute, and may run twice.
+    EXPECT_EQ( InitOffsetCalcPlugin(), nullptr );
+    EXPECT_EQ( InitOffsetCalcPlugin(), nullptr );
     EXPECT_TRUE( PF().hasDesc("OffsetCalc") );
 }
