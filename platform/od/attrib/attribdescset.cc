@@ -1,6 +1,7 @@
 #include "attribdescset.h"
 #include "attribfactory.h"
 #include "ioobj.h"
+#include <functional>
 #include <map>
 
 namespace Attrib
@@ -242,23 +243,26 @@ bool DescSet::usePar( const IOPar& iop, uiString& err )
 	d->updateParams();
     }
 
-    // Input links must not form a cycle.
-    for ( const auto& def : defs )
+    // Input links must not form a cycle (depth-first, three colours).
+    std::map<const Desc*,int> colour;	// 0 new, 1 on the path, 2 done
+    std::function<bool(const Desc*)> acyclic = [&]( const Desc* d )
     {
-	std::vector<const Desc*> stack{ tmp.getDesc(DescID(def.first)) };
-	int steps = 0;
-	while ( !stack.empty() )
-	{
-	    const Desc* cur = stack.back(); stack.pop_back();
-	    if ( ++steps > 100000 )
-	    {
-		err = uiString( "DescSet::usePar - the inputs form a cycle" );
+	int& c = colour[d];
+	if ( c == 1 ) return false;
+	if ( c == 2 ) return true;
+	c = 1;
+	for ( int inp=0; inp<d->nrInputs(); inp++ )
+	    if ( d->getInput(inp) && !acyclic(d->getInput(inp)) )
 		return false;
-	    }
-	    for ( int inp=0; inp<cur->nrInputs(); inp++ )
-		if ( cur->getInput(inp) ) stack.push_back( cur->getInput(inp) );
+	colour[d] = 2;
+	return true;
+    };
+    for ( int idx=0; idx<tmp.size(); idx++ )
+	if ( !acyclic(tmp.desc(idx)) )
+	{
+	    err = uiString( "DescSet::usePar - the inputs form a cycle" );
+	    return false;
 	}
-    }
 
     *this = tmp;
     return true;
