@@ -192,8 +192,9 @@ int main( int argc, char** argv )
     std::printf( "  1 thread:                     %.3f s\n", t1m );
     std::printf( "  %d threads, %d provider trees:  %.3f s, efficiency %.2f\n",
 		 nrthr, nrthr, tnm, t1m/(nrthr*tnm) );
-    std::printf( "  %d threads, one tree, chunked: %.3f s, efficiency %.2f\n",
-		 nrthr, tnchunk, t1/(nrthr*tnchunk) );
+    if ( !nochunk )
+	std::printf( "  %d threads, one tree, chunked: %.3f s, efficiency %.2f\n",
+		     nrthr, tnchunk, t1/(nrthr*tnchunk) );
     MemSeisData::remove( "mem:I" );
     MemSeisData::remove( "mem:G" );
     return 0;
