@@ -1,0 +1,182 @@
+#include "deltacalc.h"
+#include "attribfactory.h"
+#include <algorithm>
+#include <vector>
+
+namespace Attrib
+{
+
+static const float sKroonP[] = { 0.178947f, 0.642105f, 0.178947f };
+static const float sKroonD[] = { -0.5f, 0.f, 0.5f };
+static const float sFarid5P[] = { 0.037659f, 0.249153f, 0.426375f,
+				  0.249153f, 0.037659f };
+static const float sFarid5D[] = { -0.109604f, -0.276691f, 0.f,
+				  0.276691f, 0.109604f };
+static const float sFarid7P[] = { 0.004711f, 0.069321f, 0.245410f,
+	0.361117f, 0.245410f, 0.069321f, 0.004711f };
+static const float sFarid7D[] = { -0.018708f, -0.125376f, -0.193091f, 0.f,
+	0.193091f, 0.125376f, 0.018708f };
+
+
+void DeltaCalc::initClass()
+{
+    Desc* desc = new Desc( attribName(), nullptr, nullptr );
+    desc->ref();
+
+    EnumParam* oper = new EnumParam( "operator" );
+    oper->addEnum( "Kroon_3" );
+    oper->addEnum( "Farid_5" );
+    oper->addEnum( "Farid_7" );
+    oper->setDefaultValue( int(Kroon_3) );
+    desc->addParam( oper );
+
+    EnumParam* output = new EnumParam( "output" );
+    output->addEnum( "Inline" );
+    output->addEnum( "Crossline" );
+    output->addEnum( "Z" );
+    output->setDefaultValue( int(Z) );
+    desc->addParam( output );
+
+    desc->addInput( InputSpec("Input data",true) );
+    desc->addOutputDataType( 7 );
+    desc->setLocality( Desc::MultiTrace );
+    PF().addDesc( desc, createInstance );
+    desc->unRef();
+}
+
+
+mAttribCreateInstance( DeltaCalc )
+
+
+static int enumValue( const Desc& desc, const char* key, int def )
+{
+    const EnumParam* par =
+	dynamic_cast<const EnumParam*>( desc.getValParam(key) );
+    if ( !par )
+	return def;
+    return par->isSet() ? par->getIntValue() : par->getDefaultIntValue();
+}
+
+
+DeltaCalc::DeltaCalc( Desc& desc )
+    : Provider(desc)
+{
+    if ( !isOK() ) return;
+
+    holders_.allowNull( true );
+    output_ = enumValue( desc, "output", Z );
+    operator_ = enumValue( desc, "operator", Kroon_3 );
+
+    const float* p = nullptr;
+    const float* d = nullptr;
+    switch ( operator_ )
+    {
+	case Kroon_3:	n_ = 3; p = sKroonP; d = sKroonD; break;
+	case Farid_5:	n_ = 5; p = sFarid5P; d = sFarid5D; break;
+	case Farid_7:	n_ = 7; p = sFarid7P; d = sFarid7D; break;
+	default:	n_ = 0; break;
+    }
+    if ( n_ > 0 )
+    {
+	inlkernel_ = new float[n_];
+	crlkernel_ = new float[n_];
+	zkernel_ = new float[n_];
+	std::copy( p, p+n_, inlkernel_ );
+	std::copy( p, p+n_, crlkernel_ );
+	std::copy( p, p+n_, zkernel_ );
+	float* axis = output_ == Inline ? inlkernel_
+		    : (output_ == Crossline ? crlkernel_
+		    : (output_ == Z ? zkernel_ : nullptr));
+	if ( axis )
+	    std::copy( d, d+n_, axis );
+    }
+
+    const int h = n_ / 2;
+    stepout_ = BinID( is2D() ? 0 : h, h );
+    for ( int i=-stepout_.inl(); i<=stepout_.inl(); i++ )
+	for ( int c=-stepout_.crl(); c<=stepout_.crl(); c++ )
+	{
+	    if ( i == 0 && c == 0 )
+		centre_ = offsets_.size();
+	    offsets_.add( BinID(i,c) );
+	}
+    margin_ = Interval<int>( -h, h );
+}
+
+
+DeltaCalc::~DeltaCalc()
+{
+    delete [] inlkernel_;
+    delete [] crlkernel_;
+    delete [] zkernel_;
+}
+
+
+bool DeltaCalc::getInputData( const BinID& relpos, int zintv )
+{
+    Provider* inp = inputs_.validIdx(0) ? inputs_[0] : nullptr;
+    if ( !inp )
+	return false;
+
+    while ( holders_.size() < offsets_.size() )
+	holders_.add( nullptr );
+    const BinID step = inp->getStepoutStep();
+    for ( int k=0; k<offsets_.size(); k++ )
+    {
+	const DataHolder* dh = inp->getData( relpos + offsets_[k]*step, zintv );
+	if ( !dh )
+	    dh = inp->getData( relpos + offsets_[centre_]*step, zintv );
+	if ( !dh )
+	    return false;
+	holders_.replace( k, dh );
+    }
+    dataidx_ = getDataIndex( 0 );
+    return true;
+}
+
+
+bool DeltaCalc::computeData( const DataHolder& output, const BinID&,
+			     int z0, int nrsamples, int ) const
+{
+    if ( holders_.isEmpty() )
+	return false;
+
+    const int n = n_;
+    const int h = n / 2;
+    // On 2D only the holders of inline offset 0 exist: every inline row
+    // reads them, so the inline smoothing has no effect and the inline
+    // derivative is 0.
+    const bool onerow = holders_.size() < n*n;
+    const int nrbuf = nrsamples + n - 1;
+    std::vector<float> buf( std::max(nrbuf,0), 0.f );
+    for ( int s=0; s<nrbuf; s++ )
+    {
+	float sum = 0;
+	for ( int k=0; k<n; k++ )
+	{
+	    const int row = onerow ? 0 : k*n;
+	    float crlsum = 0;
+	    for ( int l=0; l<n; l++ )
+	    {
+		const DataHolder* dh = holders_[row+l];
+		const float v = dh ? getInputValue( *dh, dataidx_, s-h, z0 )
+				   : mUdf(float);
+		if ( !mIsUdf(v) )
+		    crlsum += crlkernel_[l] * v;
+	    }
+	    sum += inlkernel_[k] * crlsum;
+	}
+	buf[s] = sum;
+    }
+
+    for ( int i=0; i<nrsamples; i++ )
+    {
+	float val = 0;
+	for ( int j=0; j<n; j++ )
+	    val += zkernel_[j] * buf[i+j];
+	setOutputValue( output, 0, i, z0, val );
+    }
+    return true;
+}
+
+} // namespace Attrib
