@@ -58,7 +58,7 @@ for i in range(ni):
                     ii, cc = i, c
                 lat += w2[a, b] * vals[ii, cc]
         padded = np.concatenate([np.zeros(h), lat, np.zeros(h)])
-        res[i, c] = [np.dot(kern[2], padded[z:z + n]) for z in range(nz)]
+        res[i, c] = np.correlate(padded, kern[2], mode="valid")
 
 # The same filter the separable way, where every neighbour is there.
 if not is2d and ni >= n and nc >= n and nz >= n and present.all():
