@@ -1,0 +1,1 @@
+orv_program(em_bench SOURCES em_bench.cc LINKS odgeo)

@@ -1,0 +1,3 @@
+if(TARGET SurfaceMeshCore)
+  orv_program(grid_bench SOURCES grid_bench.cc LINKS SurfaceMeshCore)
+endif()

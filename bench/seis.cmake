@@ -1,0 +1,1 @@
+orv_program(seis_bench SOURCES seis_bench.cc LINKS odgeo)
