@@ -53,6 +53,10 @@ function(orv_test name)
     endif()
   endforeach()
   add_executable(${name} ${A_SOURCES})
+  # Remembered per label, so a run of one label builds only what it needs.
+  foreach(label ${A_LABELS})
+    set_property(GLOBAL APPEND PROPERTY ORV_TEST_TARGETS_${label} ${name})
+  endforeach()
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${ORV_LIB_DIR}")
