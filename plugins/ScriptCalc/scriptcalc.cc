@@ -1,0 +1,425 @@
+#include "scriptcalc.h"
+
+#include "envvars.h"
+#include "errmsg.h"
+#include "extproc.h"
+#include "file.h"
+#include "filepath.h"
+#include "procinst.h"
+#include "pythonaccess.h"
+#include "survinfo.h"
+#include "attribfactory.h"
+
+#ifdef ORV_HAVE_DAXHELP
+# include "uidaxhelp.h"
+#endif
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <set>
+
+namespace Attrib
+{
+
+BufferString ScriptCalc::exdir_;
+ExtProc* ScriptCalc::dProc_ = nullptr;
+
+namespace
+{
+
+std::mutex& dProcLock()
+{ static std::mutex lock; return lock; }
+
+// The live providers, for cancelAll
+std::mutex& liveLock()
+{ static std::mutex lock; return lock; }
+std::set<ScriptCalc*>& live()
+{ static std::set<ScriptCalc*> provs; return provs; }
+
+BufferString parKey( int idx )	{ return BufferString( "par", idx ); }
+
+BufferString stringValue( const Desc& desc, const char* key )
+{
+    const ValParam* par = desc.getValParam( key );
+    if ( !par )
+	return BufferString();
+    BufferString val = par->getStringValue();
+    if ( val.isEmpty() )
+	val = par->getDefaultStringValue();
+    return val;
+}
+
+bool isAbsoluteDir( const BufferString& dir )
+{ return dir.startsWith("/") && File::isDirectory(dir.buf()); }
+
+} // namespace
+
+
+BufferString ScriptCalc::defaultInterpreter()
+{
+#ifdef ORV_HAVE_DAXHELP
+    return uiDaxHelp::GetPythonInterpPath().fullPath();
+#else
+    FilePath env;
+    if ( !OD::PythA().GetPythonEnvPath(env) )
+	return BufferString();
+    return OD::PythonAccess::interpreterOf( env ).fullPath();
+#endif
+}
+
+
+BufferString ScriptCalc::scriptPath( const char* setting )
+{
+    BufferString path( setting );
+    if ( path.startsWith("%OD_EX_DIR%") )
+    {
+	path.replace( "%OD_EX_DIR%", exdir_.buf() );
+	path.replace( '\\', '/' );	// stored on another system
+    }
+    return path;
+}
+
+
+void ScriptCalc::initClass()
+{
+    Desc* desc = new Desc( attribName(), updateDesc, nullptr );
+    desc->ref();
+
+    StringParam* interp = new StringParam( interpFileStr() );
+    interp->setDefaultValue( defaultInterpreter().buf() );
+    desc->addParam( interp );
+    desc->addParam( new StringParam(exFileStr()) );
+
+    IntGateParam* zmargin = new IntGateParam( zmarginStr() );
+    zmargin->setLimits( StepInterval<int>(-1000,1000,1) );
+    zmargin->setDefaultValue( Interval<int>(-10,10) );
+    desc->addParam( zmargin );
+
+    BinIDParam* stepout = new BinIDParam( stepoutStr() );
+    stepout->setDefaultValue( BinID(0,0) );
+    desc->addParam( stepout );
+
+    desc->addParam( new NumParam<int>(selectStr(),0) );
+    for ( int idx=0; idx<6; idx++ )
+	desc->addParam( new NumParam<float>(parKey(idx).buf(),0.f) );
+    desc->addParam( new StringParam(encodedParStr()) );
+
+    desc->addInput( InputSpec("Input data",true) );
+    desc->addOutputDataType( 7 );
+
+    exdir_.setEmpty();
+    const BufferString envexdir = GetEnvVar( "OD_EX_DIR" );
+    if ( GetEnvVarYN("OD_EX_DIR") && isAbsoluteDir(envexdir) )
+	exdir_ = envexdir;
+    else
+    {
+	const FilePath scriptdir( GetScriptDir().buf(), "python", "orvpy" );
+	// The platform's script root may already be the python folder
+	const FilePath flatdir( GetScriptDir().buf(), "orvpy" );
+	if ( File::isDirectory(scriptdir.fullPath().buf()) )
+	    exdir_ = scriptdir.fullPath();
+	else if ( File::isDirectory(flatdir.fullPath().buf()) )
+	    exdir_ = flatdir.fullPath();
+
+	const BufferString usrdir = GetEnvVar( "OD_USER_PLUGIN_DIR" );
+	if ( GetEnvVarYN("OD_USER_PLUGIN_DIR") && usrdir.startsWith("/") )
+	{
+	    const FilePath usrexdir( usrdir.buf(), "bin", "python", "orvpy" );
+	    if ( File::isDirectory(usrexdir.fullPath().buf()) )
+		exdir_ = usrexdir.fullPath();
+	}
+    }
+
+    PF().addDesc( desc, createInstance );
+    desc->unRef();
+}
+
+
+void ScriptCalc::updateDesc( Desc& desc )
+{
+    BufferString interp = stringValue( desc, interpFileStr() );
+    const BufferString exfile = scriptPath(
+				stringValue(desc,exFileStr()).buf() );
+
+    std::lock_guard<std::mutex> lock( dProcLock() );
+    // A changed interpreter, or an earlier failure, is loaded again
+    if ( !dProc_ || dProc_->getFile() != exfile
+	 || dProc_->getInterpStr() != interp || !dProc_->isOK() )
+    {
+	delete dProc_;
+	dProc_ = new (std::nothrow) ExtProc( exfile.buf(), interp.buf() );
+	if ( !dProc_ )
+	    return;
+    }
+    const ExtProc& ext = *dProc_;
+
+    desc.setParamEnabled( zmarginStr(), ext.hasZMargin() );
+    desc.setParamEnabled( stepoutStr(), ext.hasStepOut() );
+    desc.setParamEnabled( selectStr(), ext.hasSelect() );
+    for ( int idx=0; idx<6; idx++ )
+	desc.setParamEnabled( parKey(idx).buf(), ext.hasParam(idx) );
+    desc.setParamEnabled( encodedParStr(), ext.hasNewParams() );
+
+    desc.setNrOutputs( 7, ext.hasOutput() ? ext.numOutput() : 1 );
+
+    if ( desc.nrInputs() != ext.numInput() )
+    {
+	desc.removeInputs();
+	for ( int idx=0; idx<ext.numInput(); idx++ )
+	    desc.addInput( InputSpec(BufferString("Input ",idx+1).buf(),true) );
+    }
+    desc.setLocality( ext.hasStepOut() ? Desc::MultiTrace
+				       : Desc::SingleTrace );
+}
+
+
+mAttribCreateInstance( ScriptCalc )
+
+
+ScriptCalc::ScriptCalc( Desc& desc )
+    : Provider(desc)
+    , zmargin_(0,0)
+    , stepout_(0,0)
+{
+    inputdata_.allowNull( true );
+    if ( !isOK() )
+	return;
+
+    interp_ = stringValue( desc, interpFileStr() );
+    exfile_ = scriptPath( stringValue(desc,exFileStr()).buf() );
+    extproc_ = new (std::nothrow) ExtProc( exfile_.buf(), interp_.buf() );
+    if ( !extproc_ )
+    {
+	ErrMsg( "ScriptCalc::ScriptCalc - error creating extrenal procedure" );
+	return;
+    }
+    ExtProc& ext = *extproc_;
+
+    if ( ext.hasZMargin() )
+    {
+	const IntGateParam* par = static_cast<const IntGateParam*>(
+					desc.getValParam(zmarginStr()) );
+	Interval<int> zm = par->getValue();
+	if ( mIsUdf(zm.start) || mIsUdf(zm.stop) )
+	    zm = par->getDefaultValue();
+	if ( zm.start > zm.stop )
+	    std::swap( zm.start, zm.stop );
+	// The result block must hold every output sample: the window always
+	// reaches the sample itself, and the script is told that window
+	zmargin_.start = std::min( zm.start, 0 );
+	zmargin_.stop = std::max( zm.stop, 0 );
+	ext.setZMargin( zmargin_ );
+    }
+
+    if ( ext.hasStepOut() )
+    {
+	const BinIDParam* par = static_cast<const BinIDParam*>(
+					desc.getValParam(stepoutStr()) );
+	BinID so = par->getValue();
+	if ( mIsUdf(so.inl()) || mIsUdf(so.crl()) )
+	    so = par->getDefaultValue();
+	so.inl() = std::abs( so.inl() );
+	so.crl() = std::abs( so.crl() );
+	if ( desc.is2D() )
+	    so.inl() = 0;
+	stepout_ = so;
+	ext.setStepOut( stepout_ );
+    }
+
+    if ( ext.hasSelect() )
+    {
+	const ValParam* par = desc.getValParam( selectStr() );
+	selection_ = par->isUdf() ? par->getDefaultIntValue()
+				  : par->getIntValue();
+	ext.setSelection( selection_ );
+    }
+
+    par_.setSize( 6, 0.f );
+    for ( int idx=0; idx<6; idx++ )
+    {
+	if ( !ext.hasParam(idx) )
+	    continue;
+	const ValParam* par = desc.getValParam( parKey(idx).buf() );
+	par_[idx] = par->isUdf() ? par->getDefaultfValue() : par->getFValue();
+	ext.setParam( idx, par_[idx] );
+    }
+
+    if ( ext.hasNewParams() )
+	ext.setParamsEncodedStr( stringValue(desc,encodedParStr()) );
+
+    nrinputs_ = ext.numInput();
+    nroutputs_ = ext.numOutput();
+    getTrcPos();
+
+    const int ninl = 2*stepout_.inl() + 1;
+    const int ncrl = 2*stepout_.crl() + 1;
+    ext.setSeisInfo( ninl, ncrl, inldist()*SI().inlStep(),
+		     crldist()*SI().crlStep(), zFactor(), dipFactor() );
+
+    std::lock_guard<std::mutex> lock( liveLock() );
+    live().insert( this );
+}
+
+
+ScriptCalc::~ScriptCalc()
+{
+    {
+	std::lock_guard<std::mutex> lock( liveLock() );
+	live().erase( this );
+    }
+    delete extproc_;
+}
+
+
+void ScriptCalc::cancelAll()
+{
+    std::lock_guard<std::mutex> lock( liveLock() );
+    for ( ScriptCalc* prov : live() )
+	if ( prov->extproc_ )
+	    prov->extproc_->cancel();
+}
+
+
+bool ScriptCalc::allowParallelComputation() const
+{
+    return !extproc_ || extproc_->doParallel();
+}
+
+
+void ScriptCalc::getCompNames( BufferStringSet& nms ) const
+{
+    if ( extproc_ && extproc_->hasOutput() )
+    {
+	nms.setEmpty();
+	for ( int idx=0; idx<extproc_->numOutput(); idx++ )
+	    nms.add( extproc_->outputName(idx) );
+    }
+    else
+	Provider::getCompNames( nms );
+}
+
+
+const BinID* ScriptCalc::desStepout( int, int ) const
+{
+    return stepout_ == BinID(0,0) ? nullptr : &stepout_;
+}
+
+
+const Interval<int>* ScriptCalc::desZSampMargin( int, int ) const
+{
+    return zmargin_.start == 0 && zmargin_.stop == 0 ? nullptr : &zmargin_;
+}
+
+
+bool ScriptCalc::getTrcPos()
+{
+    trcpos_.erase();
+    posidx_ = 0;
+    for ( int inl=-stepout_.inl(); inl<=stepout_.inl(); inl++ )
+	for ( int crl=-stepout_.crl(); crl<=stepout_.crl(); crl++ )
+	{
+	    const BinID pos( inl, crl );
+	    if ( pos == BinID(0,0) )
+		posidx_ = trcpos_.size();
+	    trcpos_ += pos;
+	}
+    return true;
+}
+
+
+bool ScriptCalc::getInputData( const BinID& relpos, int zintv )
+{
+    const int nrtrcs = trcpos_.size();
+    if ( inputs_.size() < nrinputs_ || nrtrcs < 1 )
+	return false;
+    if ( inputdata_.size() < nrinputs_*nrtrcs )
+	inputdata_.setSize( nrinputs_*nrtrcs );
+    while ( dataidx_.size() < nrinputs_ )
+	dataidx_ += -1;
+
+    Provider* first = inputs_[0];
+    if ( !first )
+	return false;
+    const BinID step = first->getStepoutStep();
+    for ( int inp=0; inp<nrinputs_; inp++ )
+    {
+	Provider* input = inputs_[inp];
+	if ( !input )
+	    return false;
+	for ( int trc=0; trc<nrtrcs; trc++ )
+	{
+	    const DataHolder* data =
+		input->getData( relpos + trcpos_[trc]*step, zintv );
+	    if ( !data )
+		data = input->getData( relpos + trcpos_[posidx_]*step, zintv );
+	    if ( !data )
+		return false;
+	    inputdata_.replace( trc + inp*nrtrcs, data );
+	}
+	dataidx_[inp] = getDataIndex( inp );
+    }
+    return true;
+}
+
+
+bool ScriptCalc::computeData( const DataHolder& output, const BinID& relpos,
+			      int z0, int nrsamples, int threadidx ) const
+{
+    if ( inputdata_.isEmpty() || output.isEmpty() || !extproc_
+	 || !extproc_->isOK() || nrsamples < 1 )
+	return false;
+
+    const int nrtrcs = trcpos_.size();
+    const int wstart = zmargin_.start;
+    const int n = nrsamples + ( zmargin_.stop - zmargin_.start );
+    ProcInst* proc = extproc_->getIdleInst( n );
+    if ( !proc )
+	return false;
+    if ( proc->nrInputs() != nrinputs_ || proc->nrTraces() != nrtrcs
+	 || proc->nrSamples() != n
+	 || inputdata_.size() < nrinputs_*nrtrcs )
+    {
+	extproc_->discardInst( proc );
+	return false;
+    }
+
+    // Straight into the exchange buffer: inputs x traces x samples
+    float* buf = proc->inputData();
+    for ( int inp=0; inp<nrinputs_; inp++ )
+    {
+	for ( int trc=0; trc<nrtrcs; trc++ )
+	{
+	    const DataHolder* data = inputdata_[trc + inp*nrtrcs];
+	    float* trcbuf = buf + size_t(trc + inp*nrtrcs)*size_t(n);
+	    for ( int k=0; k<n; k++ )
+	    {
+		const float val = data ? getInputValue( *data, dataidx_[inp],
+							k+wstart, z0 )
+				       : mUdf(float);
+		trcbuf[k] = mIsUdf(val) ? 0.f : val;
+	    }
+	}
+    }
+
+    const BinID pos = getCurrentPosition();
+    if ( !extproc_->compute(proc,z0,pos.inl(),pos.crl()) )
+    {
+	// Out of step with its script: not used again
+	extproc_->discardInst( proc );
+	return false;
+    }
+
+    for ( int out=0; out<nroutputs_; out++ )
+    {
+	if ( !isOutputEnabled(out) )
+	    continue;
+	for ( int idx=0; idx<nrsamples; idx++ )
+	    setOutputValue( output, out, idx, z0,
+			    proc->getOutput(out,idx-wstart) );
+    }
+    extproc_->setInstIdle( proc );
+    return true;
+}
+
+} // namespace Attrib
