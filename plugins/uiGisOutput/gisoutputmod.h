@@ -1,0 +1,4 @@
+#pragma once
+// Export macro of the GIS export library.
+#include "commondefs.h"
+#define mExpGisOutput mOrvExport

@@ -1,0 +1,82 @@
+#pragma once
+// Writes the project's data as feature tables of one GeoPackage file, in the
+// survey's projected coordinate system.
+
+#include "gisoutputmod.h"
+
+#include "bufstring.h"
+#include "multiid.h"
+#include "posinfo.h"
+#include "trckeysampling.h"
+#include "typeset.h"
+#include "uistring.h"
+
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+class GeopackageIO;
+namespace Coords { class AuthorityCode; }
+
+
+/*!\brief One GeoPackage export run: opens (or creates) the file, registers
+  the survey's CRS and writes one table per kind of data.
+
+  Every failure goes to the error log; a step that fails does not stop the
+  later ones. A feature that cannot be written leaves no row behind. All
+  features of one step share one transaction, each inside its own savepoint.
+*/
+
+mClass(GisOutput) uiGeopackageWriter
+{ mODTextTranslationClass(uiGeopackageWriter)
+public:
+			uiGeopackageWriter(const char* filename,bool append);
+			~uiGeopackageWriter();
+			uiGeopackageWriter(const uiGeopackageWriter&) = delete;
+    uiGeopackageWriter&	operator=(const uiGeopackageWriter&) = delete;
+
+			//! The file is open and the CRS registered
+    bool		isOK() const	{ return gpkg_ && crs_; }
+			//! Why the writer is not usable
+    const BufferString&	errMsg() const	{ return errmsg_; }
+			//! Number of failures logged so far
+    int			nrFailures() const	{ return nrfailures_; }
+
+    void		writeSurvey();
+    void		write2DLines(const TypeSet<Pos::GeomID>&);
+    void		write2DStations(const TypeSet<Pos::GeomID>&);
+    void		writeRandomLines(const TypeSet<MultiID>&);
+    void		writeWells(const TypeSet<MultiID>&);
+    void		writeWellTracks(const TypeSet<MultiID>&);
+    void		writeWellMarkers(const TypeSet<MultiID>&,bool infeet);
+    void		writePolyLines(const TypeSet<MultiID>&);
+    void		writeHorizon(const char* layernm,
+				     const MultiID& hor2d,const char* colnm2d,
+				     const TypeSet<Pos::GeomID>& lines,
+				     const MultiID& hor3d,const char* colnm3d,
+				     const TrcKeySampling& area);
+
+    static const char*	sKeyZVals()	{ return "zvals"; }
+
+protected:
+
+    GeopackageIO*	gpkg_		= nullptr;
+    Coords::AuthorityCode* crs_		= nullptr;
+    bool		append_;
+    BufferString	errmsg_;
+    int			nrfailures_	= 0;
+
+    void		fail(const char* fn,const char* what,
+			     bool withdberr=true);
+    bool		layerMatches(const char* table,const char* geomtype);
+    bool		prepareTable(const char* fn,const char* geomtype,
+				     const char* table,
+				     const std::vector<std::string>& names,
+				     const std::vector<std::string>& defs,
+				     sqlite3_stmt*&);
+    bool		beginStep(const char* fn);
+    void		endStep(const char* fn);
+    bool		beginFeature(const char* fn);
+    bool		endFeature(const char* fn,bool ok,const char* failtxt);
+    const char*		srsID() const;
+};
