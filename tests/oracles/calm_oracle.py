@@ -65,10 +65,13 @@ for i in range(ni):
             if best is None:
                 best = int(np.argmin(vs))
             bestv = vs[best]
-            others = np.delete(vs, best)
-            if others.size and bestv > 0 and \
-                    np.min(np.abs(others - bestv)) < 1e-4 * bestv:
-                close[i, c, z] = 1
+            # Windows that hold the same values in the same order (they
+            # coincide on 2D lines and at edges) tie in any precision; other
+            # near ties are too close to call in single precision.
+            for w, v in enumerate(vs):
+                if w != best and abs(v - bestv) <= 1e-4 * bestv and \
+                        not np.array_equal(stats[w], stats[best]):
+                    close[i, c, z] = 1
             x = stats[best]
             res[3, i, c, z] = best
             if x.size == 0:
