@@ -257,6 +257,8 @@ bool MistieEstimatorFromSeismic2D3D::doWork( od_int64 start, od_int64 stop,
 	}
 
 	const Pos::GeomID gid = Survey::GM().getGeomID( lineb );
+	const Survey::Geometry* geom = Survey::GM().getGeometry( gid );
+	const Survey::Geometry2D* geom2d = geom ? geom->as2D() : nullptr;
 	Mistie::getSampledTraces( first, last, trcstep_, trcs );
 	double zsum = 0, ampsum = 0, qsum = 0, cossum = 0, sinsum = 0;
 	int nrpairs = 0;
@@ -270,7 +272,12 @@ bool MistieEstimatorFromSeismic2D3D::doWork( od_int64 start, od_int64 stop,
 		continue;
 	    }
 
-	    const BinID bid = SI().transform( trc2d.info().coord );
+	    // The line's geometry places the trace number; the trace headers
+	    // of a computed data set may not hold a position
+	    Coord pos = geom2d ? geom2d->getPosByTrcNr( trcnr ) : Coord::udf();
+	    if ( !pos.isDefined() )
+		pos = trc2d.info().coord;
+	    const BinID bid = SI().transform( pos );
 	    if ( !rdr3d.getAt(TrcKey(bid),trc3d) || trc3d.isNull() )
 	    {
 		ErrMsg( BufferString("MistieEstimator2D3D::doWork - could not "

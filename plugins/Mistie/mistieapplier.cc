@@ -133,6 +133,11 @@ bool MistieApplier::computeData( const DataHolder& output, const BinID&,
 			double(z0 + j - m - inp.z0_) - sampshift );
     }
 
+    // Stored NaN or infinity is no value: it would spread through the
+    // rotation and reach the output
+    for ( auto& v : w )
+	if ( !std::isfinite(v) ) v = mUdf(float);
+
     if ( applyphase_ )
 	Mistie::rotatePhase( w.data(), nw, phase_, cHilbertHalfLen );
 

@@ -2,9 +2,18 @@
 // the misties at the crossings of the 2D lines of a 2D seismic data set (and
 // at their overlaps with a 3D volume), writes the .mistie file, solves the Z,
 // phase and amplitude corrections, writes the .miscor file, applies them to
-// a 2D horizon and prints the RMS mistie before and after.
+// the seismic through the mistie applier attribute (a new corrected 2D data
+// set) and to a 2D horizon, measures the ties again on the corrected data
+// and prints the RMS mistie before and after.
 
 #include "batchcommand.h"
+
+#include "attribdescset.h"
+#include "attribengine.h"
+#include "attribfactory.h"
+#include "attribparam.h"
+#include "attribseisio.h"
+#include "mistieapplier.h"
 
 #include "bendpointfinder.h"
 #include "emhorizon2d.h"
@@ -37,19 +46,123 @@ IOObj* firstEntry( const IOObjContext& ctxt, const char* name )
     return nullptr;
 }
 
-double zRMS( const MistieData& md, const MistieCorrectionData& cor )
+// RMS of the residuals of the ties that measured something.
+struct RMS
 {
-    double sum = 0;
-    int n = 0;
+    double	z_ = 0, phase_ = 0, amp_ = 0;
+    int		nrties_ = 0;
+};
+
+double wrapPhase( double ph )
+{
+    ph = std::fmod( ph, 360. );
+    if ( ph > 180. ) ph -= 360.;
+    else if ( ph <= -180. ) ph += 360.;
+    return ph;
+}
+
+RMS tieRMS( const MistieData& md, const MistieCorrectionData& cor )
+{
+    RMS res;
     for ( int idx=0; idx<md.size(); idx++ )
     {
 	if ( !(md.getQuality(idx) > 0.f) )
 	    continue;
-	const double r = md.getZMistieWith( cor, idx );
-	sum += r*r;
-	n++;
+	float z, ph, amp;
+	md.getWith( cor, idx, z, ph, amp );
+	if ( !std::isfinite(z) || !std::isfinite(ph) || !std::isfinite(amp) )
+	    continue;
+	res.z_ += double(z)*z;
+	const double wph = wrapPhase( ph );
+	res.phase_ += wph*wph;
+	res.amp_ += (amp-1.)*(amp-1.);
+	res.nrties_++;
     }
-    return n ? std::sqrt( sum/n ) : 0.;
+    if ( res.nrties_ )
+    {
+	res.z_ = std::sqrt( res.z_/res.nrties_ );
+	res.phase_ = std::sqrt( res.phase_/res.nrties_ );
+	res.amp_ = std::sqrt( res.amp_/res.nrties_ );
+    }
+    return res;
+}
+
+void printRMS( const char* what, const RMS& rms )
+{
+    std::printf( "  %-34s Z %9.4f %s  phase %7.3f deg  amplitude %7.4f"
+		 "  (%d ties)\n", what, rms.z_, SI().zDomain().unitStr(),
+		 rms.phase_, rms.amp_, rms.nrties_ );
+}
+
+// Crossings and, with a 3D volume, the overlaps of the lines of a 2D data
+// set, measured from its traces.
+bool estimateTies( const IOObj& seis2d, const IOObj* seis3d,
+		   Line2DInterSectionSet& crossings,
+		   const ObjectSet<BendPoints>& bendpoints,
+		   const Interval<float>& zgate, float maxshift,
+		   TaskRunner& taskr, MistieData& ties )
+{
+    MistieEstimatorFromSeismic est( &seis2d, crossings, zgate, maxshift,
+				    true );
+    if ( !TaskRunner::execute(&taskr,est) )
+	return false;
+    ties = est.getMisties();
+    if ( !seis3d )
+	return true;
+
+    Line3DOverlapFinder ovfinder( seis3d, bendpoints );
+    if ( !TaskRunner::execute(&taskr,ovfinder) )
+	return false;
+    MistieEstimatorFromSeismic2D3D est3d( seis3d, &seis2d,
+		ovfinder.selData(), zgate, maxshift, 10, true );
+    if ( !TaskRunner::execute(&taskr,est3d) )
+	return false;
+    ties.add( est3d.getMisties() );
+    return true;
+}
+
+// The corrections applied to every line of the 2D data set through the
+// mistie applier attribute, into the data set 'outnm' (made or replaced).
+IOObj* applyToSeismic( const IOObj& seis2d, const char* corfnm,
+		       const char* outnm, TaskRunner& taskr,
+		       BufferString& err )
+{
+    using namespace Attrib;
+    if ( !PF().hasDesc(MistieApplier::attribName()) )
+	MistieApplier::initClass();
+    DescSet ds( true );
+    const DescID stor = ds.getStoredID( seis2d.key().toString().buf(), 0,
+					seis2d.name().buf() );
+    const DescID target = ds.createDesc( MistieApplier::attribName(), outnm );
+    Desc* desc = ds.getDesc( target );
+    if ( !desc || !ds.getDesc(stor) )
+	{ err = "the mistie applier attribute is not available"; return nullptr; }
+    desc->setInput( 0, ds.getDesc(stor) );
+    desc->getValParam( MistieApplier::mistieFileStr() )->setValue( corfnm );
+
+    IOObj* out = IOM().getLocal( outnm,
+				 SeisTrc2DTranslatorGroup::sGroupName() );
+    if ( !out )
+	out = IOM().createEntry( SeisTrc2DTranslatorGroup::ioContext(), outnm );
+    if ( !out )
+	{ err = BufferString( "cannot make the data set '", outnm, "'" );
+	  return nullptr; }
+
+    Engine eng( ds, target );
+    eng.setOutput( new SeisOutputSink(*out) );
+    eng.setName( BufferString("Applying mistie corrections to ",
+			      seis2d.name()) );
+    if ( !TaskRunner::execute(&taskr,eng) )
+    {
+	err = eng.errMsg().isEmpty() ? BufferString( "the computation failed" )
+		: BufferString( eng.errMsg().getFullString() );
+	delete out;
+	return nullptr;
+    }
+    if ( eng.nrFailedPositions() > 0 )
+	std::printf( "  %lld trace(s) without result\n",
+		     (long long)eng.nrFailedPositions() );
+    return out;
 }
 
 } // namespace
@@ -92,27 +205,16 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     const StepInterval<float> zrg = SI().zRange( false );
     const Interval<float> zgate( zrg.start, zrg.stop );
     const float maxshift = 20.f * zrg.step;
-    MistieEstimatorFromSeismic est( seis2d, crossings, zgate, maxshift, true );
-    if ( !TaskRunner::execute(&taskr,est) )
-	{ std::printf( "mistie: estimation failed\n" ); return 1; }
-    MistieData ties( est.getMisties() );
-
-    BufferString refline( reflinenm );
     PtrMan<IOObj> seis3d = firstEntry( SeisTrcTranslatorGroup::ioContext(),
 				       nullptr );
-    if ( seis3d )
-    {
-	Line3DOverlapFinder ovfinder( seis3d.ptr(), bpfinder.bendPoints() );
-	if ( TaskRunner::execute(&taskr,ovfinder) )
-	{
-	    MistieEstimatorFromSeismic2D3D est3d( seis3d, seis2d,
-			ovfinder.selData(), zgate, maxshift, 10, true );
-	    if ( TaskRunner::execute(&taskr,est3d) )
-		ties.add( est3d.getMisties() );
-	}
-	if ( refline.isEmpty() )
-	    refline.add( "3D_" ).add( seis3d->name() );
-    }
+    MistieData ties;
+    if ( !estimateTies(*seis2d,seis3d.ptr(),crossings,bpfinder.bendPoints(),
+		       zgate,maxshift,taskr,ties) )
+	{ std::printf( "mistie: estimation failed\n" ); return 1; }
+
+    BufferString refline( reflinenm );
+    if ( refline.isEmpty() && seis3d )
+	refline.add( "3D_" ).add( seis3d->name() );
     if ( refline.isEmpty() )
 	refline = Survey::GM().getName( gids[0] );
 
@@ -148,19 +250,52 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 	return 1;
     }
 
-    const double before = zRMS( ties, MistieCorrectionData() );
-    const double after = zRMS( ties, cor );
-    const double red = before > 0 ? 1. - after/before : 0.;
-    if ( reduction ) *reduction = red;
-    std::printf( "Reference: %s\nRMS Z mistie before: %g %s, after: %g %s "
-		 "(%.1f%% less)\nTies: %s\nCorrections: %s\n", refline.buf(),
-		 before, SI().zDomain().unitStr(), after,
-		 SI().zDomain().unitStr(), 100.*red, misfnm.buf(),
-		 corfnm.buf() );
+    std::printf( "Reference: %s\nTies: %s\nCorrections: %s\n", refline.buf(),
+		 misfnm.buf(), corfnm.buf() );
     for ( int idx=0; idx<cor.size(); idx++ )
 	std::printf( "  %-24s Z %9.3f  phase %8.2f  amplitude %7.4f\n",
 		     cor.getDataName(idx).buf(), cor.getZCor(idx),
 		     cor.getPhaseCor(idx), cor.getAmpCor(idx) );
+
+    const BufferString corrnm( seis2d->name(), " mistie corrected" );
+    BufferString err;
+    PtrMan<IOObj> corrected = applyToSeismic( *seis2d, corfnm, corrnm, taskr,
+					      err );
+    if ( !corrected )
+    {
+	std::printf( "mistie: correcting the seismic failed: %s\n", err.buf() );
+	return 1;
+    }
+    std::printf( "Seismic: corrected copy '%s' written\n", corrnm.buf() );
+
+    // The ties measured again on the corrected lines
+    MistieData after;
+    if ( !estimateTies(*corrected,seis3d.ptr(),crossings,
+		       bpfinder.bendPoints(),zgate,maxshift,taskr,after) )
+	{ std::printf( "mistie: estimation on the corrected data failed\n" );
+	  return 1; }
+    const BufferString afterfnm = FilePath( dir.buf(),
+				"misties_corrected.mistie" ).fullPath();
+    if ( !after.write(afterfnm) )
+    {
+	std::printf( "mistie: %s\n", after.errMsg().buf() );
+	return 1;
+    }
+
+    const MistieCorrectionData none;
+    const RMS before = tieRMS( ties, none );
+    const RMS solved = tieRMS( ties, cor );
+    const RMS measured = tieRMS( after, none );
+    const double red = before.z_ > 0 ? 1. - measured.z_/before.z_ : 0.;
+    if ( reduction ) *reduction = red;
+    std::printf( "RMS mistie:\n" );
+    printRMS( "before", before );
+    printRMS( "after, by the solved corrections", solved );
+    printRMS( "after, measured on corrected data", measured );
+    std::printf( "RMS Z mistie before: %g %s, after: %g %s (%.1f%% less)\n"
+		 "Ties on the corrected data: %s\n", before.z_,
+		 SI().zDomain().unitStr(), measured.z_,
+		 SI().zDomain().unitStr(), 100.*red, afterfnm.buf() );
 
     PtrMan<IOObj> hor = firstEntry( EMHorizon2DTranslatorGroup::ioContext(),
 				    horizonnm );

@@ -166,7 +166,8 @@ TEST_F( MistieEstimators, HorizonDifferencesAndMissingPicks )
 	const bool withc = hm.lineA(idx) == "Line C 3"
 			|| hm.lineB(idx) == "Line C 3";
 	EXPECT_EQ( hm.getQuality(idx), withc ? 0.f : 1.f );
-	if ( withc ) EXPECT_EQ( hm.getZMistie(idx), 0.f );
+	if ( withc )
+	    { EXPECT_EQ( hm.getZMistie(idx), 0.f ); }
     }
     ASSERT_TRUE( surv_->writeHorizons() );
 
