@@ -330,11 +330,27 @@ bool MistieData::write( const char* fnm ) const
 	    }
 	}
 
+	// NaN or infinity never reaches a file: such a tie measured nothing
+	float z = zdiff_[idx], ph = phasediff_[idx], amp = ampdiff_[idx],
+	      q = quality_[idx];
+	if ( !std::isfinite(z) || !std::isfinite(ph) || !std::isfinite(amp)
+	  || !std::isfinite(q) )
+	{
+	    ErrMsg( BufferString("MistieData::write - tie is not finite, "
+		"written as not measured: ",lineA_.get(idx)," ")
+		.add(trcA_[idx]).add(" - ").add(lineB_.get(idx)).add(" ")
+		.add(trcB_[idx]) );
+	    z = 0.f; ph = 0.f; amp = 1.f; q = 0.f;
+	}
+	Coord pos = pos_[idx];
+	if ( !std::isfinite(pos.x) || !std::isfinite(pos.y) )
+	    pos = Coord( 0., 0. );
+
 	txt.add( lineA_.get(idx) ).addTab().add( trcA_[idx] ).addTab()
 	   .add( lineB_.get(idx) ).addTab().add( trcB_[idx] ).addTab()
-	   .add( pos_[idx].x ).addTab().add( pos_[idx].y ).addTab()
-	   .add( zdiff_[idx] ).addTab().add( phasediff_[idx] ).addTab()
-	   .add( ampdiff_[idx] ).addTab().add( quality_[idx] ).addNewLine();
+	   .add( pos.x ).addTab().add( pos.y ).addTab()
+	   .add( z ).addTab().add( ph ).addTab()
+	   .add( amp ).addTab().add( q ).addNewLine();
     }
 
     BufferString err;

@@ -1,4 +1,5 @@
-// Demo step: the mistie workflow on the demo survey's 2D lines.
+// Demo step: the mistie workflow on the demo survey's 2D lines; the ties
+// measured again on the corrected lines must be at least 90% smaller.
 
 #include "batchcommand.h"
 #include "ioman.h"
@@ -20,7 +21,10 @@ static bool mistieDemo( Batch::DemoContext& ctxt )
     const int res = runMistieWorkflow( nullptr, nullptr, nullptr,
 				       ctxt.outdir_, &reduction );
     ctxt.results_.set( "Mistie.RMS reduction", reduction );
-    return res == 0;
+    if ( res == 0 && reduction < 0.9 )
+	std::printf( "   the corrected lines keep %.1f%% of the RMS Z mistie;"
+		     " expected at most 10%%\n", 100.*(1.-reduction) );
+    return res == 0 && reduction >= 0.9;
 }
 
 static Batch::DemoStepAdder mistiedemoadder( "Mistie analysis and correction",

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -188,6 +191,47 @@ TEST_F( MistieFiles, NameWithTabRefusedOnWrite )
     EXPECT_FALSE( md.write(fnm) );
     EXPECT_FALSE( File::exists(fnm) );
     EXPECT_TRUE( rec.hasError("line name holds a tab or line break: bad") );
+}
+
+
+// A tie holding NaN or infinity is written as one that measured nothing;
+// the other ties keep their values and the file reads back.
+TEST_F( MistieFiles, NonFiniteTieWrittenAsNotMeasured )
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    MistieData md;
+    md.add( "L1", 1, "L2", 2, Coord(10.,20.), 4.5f, 10.f, 1.2f, 0.9f, false );
+    md.add( "L1", 3, "L3", 4, Coord(11.,21.), nan, 10.f, 1.2f, 0.9f, false );
+    md.add( "L2", 5, "L3", 6, Coord(nan,inf), 1.f, -inf, 1.f, 0.8f, false );
+    md.add( "L2", 7, "L4", 8, Coord(12.,22.), 1.f, 2.f, inf, 0.7f, false );
+    OD::LogRecorder rec;
+    const BufferString fnm = path( "nonfinite.mistie" );
+    ASSERT_TRUE( md.write(fnm) );
+    EXPECT_TRUE( rec.hasError("written as not measured: L1 3 - L3 4") );
+
+    std::ifstream strm( fnm.buf() );
+    const std::string txt( (std::istreambuf_iterator<char>(strm)),
+			   std::istreambuf_iterator<char>() );
+    for ( const char* bad : { "nan", "inf", "NaN", "Inf", "NAN", "INF" } )
+	EXPECT_EQ( txt.find(bad), std::string::npos ) << bad << "\n" << txt;
+
+    MistieData back;
+    ASSERT_TRUE( back.read(fnm,false,false) );
+    ASSERT_EQ( back.size(), 4 );
+    EXPECT_EQ( back.getZMistie(0), 4.5f );
+    EXPECT_EQ( back.getQuality(0), 0.9f );
+    for ( int idx=1; idx<4; idx++ )
+    {
+	SCOPED_TRACE( idx );
+	EXPECT_EQ( back.getZMistie(idx), 0.f );
+	EXPECT_EQ( back.getPhaseMistie(idx), 0.f );
+	EXPECT_EQ( back.getAmpMistie(idx), 1.f );
+	EXPECT_EQ( back.getQuality(idx), 0.f );
+    }
+    EXPECT_EQ( back.getPos(2).x, 0. );
+    EXPECT_EQ( back.getPos(2).y, 0. );
+    EXPECT_EQ( back.getPos(3).x, 12. );
 }
 
 
