@@ -70,6 +70,6 @@ template <>
 struct std::hash<BinID>
 {
     size_t operator()( const BinID& b ) const noexcept
-    { return std::hash<od_int64>()( (od_int64(b.first)<<32)
-				    ^ od_int64(unsigned(b.second)) ); }
+    { return std::hash<od_uint64>()( (od_uint64(unsigned(b.first))<<32)
+				     ^ od_uint64(unsigned(b.second)) ); }
 };
