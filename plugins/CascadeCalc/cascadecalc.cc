@@ -1,0 +1,238 @@
+#include "cascadecalc.h"
+
+#include "cascadefilters.h"
+#include "spectraloutputs.h"
+
+#include "attribfactory.h"
+
+#include <cmath>
+#include <vector>
+
+namespace Attrib
+{
+
+namespace
+{
+const float cMaxGate = 10000.f;	// display units
+
+Interval<float> getGate( const Desc& desc, const char* key )
+{
+    const ValParam* par = desc.getValParam( key );
+    if ( !par )
+	return Interval<float>( mUdf(float), mUdf(float) );
+    Interval<float> gate( par->getFValue(0), par->getFValue(1) );
+    if ( par->isUdf(0) || par->isUdf(1) )
+	gate = par->getDefaultGateValue();
+    // A reversed gate would make the window width negative.
+    if ( gate.start > gate.stop )
+	std::swap( gate.start, gate.stop );
+    return gate;
+}
+
+bool isUsableGate( const Interval<float>& gate )
+{
+    return !mIsUdf(gate.start) && !mIsUdf(gate.stop)
+	&& std::isfinite(gate.start) && std::isfinite(gate.stop)
+	&& std::fabs(gate.start) <= cMaxGate
+	&& std::fabs(gate.stop) <= cMaxGate;
+}
+}
+
+
+void CascadeCalc::initClass()
+{
+    Desc* desc = new Desc( attribName(), updateDesc, updateDefaults );
+    desc->ref();
+
+    ZGateParam* gate = new ZGateParam( gateStr() );
+    gate->setLimits( StepInterval<float>(-cMaxGate,cMaxGate,1.f) );
+    gate->setDefaultValue( Interval<float>(-20.f,20.f) );
+    desc->addParam( gate );
+    desc->addParam( new NumParam<float>(stepStr(),5.f,false) );
+    BoolParam* reassign = new BoolParam( reassignStr() );
+    reassign->setDefaultValue( false );
+    desc->addParam( reassign );
+
+    desc->addOutputDataType( 7 );
+    desc->addInput( InputSpec("Input Volume",true) );
+    desc->setLocality( Desc::SingleTrace );
+
+    PF().addDesc( desc, createInstance );
+    desc->unRef();
+}
+
+
+mAttribCreateInstance(CascadeCalc)
+
+
+void CascadeCalc::updateDesc( Desc& desc )
+{
+    SpectralOutputs::setNrOutputs( desc, stepStr() );
+}
+
+
+void CascadeCalc::updateDefaults( Desc& desc )
+{
+    SpectralOutputs::setDefaultGate( desc, gateStr() );
+}
+
+
+CascadeCalc::CascadeCalc( Desc& desc )
+    : Provider(desc)
+{
+    if ( !isOK() )
+	return;
+
+    // The step is also the window's bandwidth in the reassigned spectrum: a
+    // step that is not a positive number gives the default, as it does for
+    // the number of outputs.
+    step_ = SpectralOutputs::countingStep( desc, stepStr() );
+
+    const Interval<float> gate = getGate( desc, gateStr() );
+    gateok_ = isUsableGate( gate );
+    const float scale = 1.f / zFactor();
+    gate_ = gateok_ ? Interval<float>( gate.start*scale, gate.stop*scale )
+		    : Interval<float>( 0.f, 0.f );
+
+    const BoolParam* reassign = dynamic_cast<const BoolParam*>(
+				    desc.getValParam(reassignStr()) );
+    if ( reassign )
+	reassign_ = reassign->isSet() ? reassign->getBoolValue()
+				      : reassign->getDefaultBoolValue();
+
+    setSampling();
+}
+
+
+CascadeCalc::~CascadeCalc()
+{
+}
+
+
+void CascadeCalc::setSampling()
+{
+    const double dt = getRefStep();
+    gatewidth_ = gate_.stop - gate_.start;
+    // An empty gate would make the window infinitely short: one sample.
+    if ( !(gatewidth_ > 0.f) )
+	gatewidth_ = float( dt );
+
+    const double w = gatewidth_;
+    const double c = ( double(gate_.start) + double(gate_.stop) ) / 2.;
+    sampgate_.start = roundHalfAway( (c - 4.*w) / dt ) - 1;
+    sampgate_.stop = roundHalfAway( (c + 4.*w) / dt ) + 1;
+    shift_ = sampgate_.start - roundHalfAway( c / dt );
+}
+
+
+bool CascadeCalc::prepPriorToBoundsCalc()
+{
+    if ( !gateok_ )
+    {
+	errmsg_ = uiString( BufferString("CascadeCalc::prepPriorToBoundsCalc "
+		"- the gate must lie within -",int(cMaxGate)," and ",
+		int(cMaxGate)) );
+	return false;
+    }
+    setSampling();
+    return true;
+}
+
+
+bool CascadeCalc::areAllOutputsEnabled() const
+{
+    for ( int out=0; out<nrOutputs(); out++ )
+	if ( !isOutputEnabled(out) )
+	    return false;
+    return true;
+}
+
+
+bool CascadeCalc::prepPriorToOutputSetup()
+{
+    return areAllOutputsEnabled();
+}
+
+
+void CascadeCalc::getCompNames( BufferStringSet& nms ) const
+{
+    SpectralOutputs::getCompNames( nms, nrOutputs(), step_, zIsTime() );
+}
+
+
+bool CascadeCalc::getInputData( const BinID& relpos, int zintv )
+{
+    Provider* inp = getInput( 0 );
+    inputdata_ = inp ? inp->getData( relpos, zintv ) : nullptr;
+    if ( !inputdata_ )
+	return false;
+
+    dataidx_ = getDataIndex( 0 );
+    return true;
+}
+
+
+bool CascadeCalc::computeData( const DataHolder& output, const BinID&,
+			       int z0, int nrsamples, int ) const
+{
+    if ( !gateok_ || !inputdata_ || inputdata_->isEmpty() || output.isEmpty()
+      || nrsamples < 1 )
+	return false;
+
+    const int nouts = nrOutputs();
+    const int N = nrsamples + std::abs( sampgate_.stop - sampgate_.start );
+    std::vector<double> x( N );
+    for ( int idx=0; idx<N; idx++ )
+    {
+	const float val = getInputValue( *inputdata_, dataidx_,
+					 sampgate_.start+idx, z0 );
+	x[idx] = mIsUdf(val) || !std::isfinite(val) ? 0. : double(val);
+    }
+
+    const double dt = getRefStep();
+    // Output sample k is series sample k - shift, within the series.
+    auto seriesIdx = [this,N]( int k )
+    { return std::min( std::max(k-shift_,0), N-1 ); };
+
+    if ( reassign_ )
+    {
+	std::vector<double> freqs( nouts );
+	for ( int idx=0; idx<nouts; idx++ )
+	    freqs[idx] = double(idx+1) * double(step_);
+
+	// Only the rows written are kept.
+	const int firstrow = seriesIdx( 0 );
+	const int nrrows = seriesIdx( nrsamples-1 ) - firstrow + 1;
+	std::vector<double> spectrum;
+	Cascade::reassignedSpectrum( x, dt, step_, freqs, spectrum,
+				     firstrow, nrrows );
+	for ( int out=0; out<nouts; out++ )
+	{
+	    if ( !isOutputEnabled(out) )
+		continue;
+	    for ( int idx=0; idx<nrsamples; idx++ )
+	    {
+		const int row = seriesIdx( idx ) - firstrow;
+		setOutputValue( output, out, idx, z0,
+				float(spectrum[size_t(row)*nouts+out]) );
+	    }
+	}
+	return true;
+    }
+
+    const double bw = 2. / double(gatewidth_);
+    for ( int out=0; out<nouts; out++ )
+    {
+	if ( !isOutputEnabled(out) )
+	    continue;
+
+	const double freq = double( float(out+1) * step_ );
+	const std::vector<double> y =
+		Cascade::recursiveSpectrum( x, dt, bw, freq );
+	for ( int idx=0; idx<nrsamples; idx++ )
+	    setOutputValue( output, out, idx, z0, float(y[seriesIdx(idx)]) );
+    }
+    return true;
+}
+
+} // namespace Attrib

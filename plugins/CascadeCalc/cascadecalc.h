@@ -1,0 +1,67 @@
+#pragma once
+// Spectral decomposition by recursive complex filters: per output frequency
+// the trace is filtered forward and backward by a fourth-order recursive
+// filter with a gamma-shaped window, and the output is the magnitude. With
+// "reassign" all frequencies are computed together and every cell's energy
+// is moved to its reassigned time and frequency.
+
+#include "cascadecalcmod.h"
+#include "attribprovider.h"
+
+namespace Attrib
+{
+
+class mExpCascadeCalc CascadeCalc : public Provider
+{
+public:
+    static void		initClass();
+    static const char*	attribName()	{ return "CascadeCalc"; }
+    static const char*	gateStr()	{ return "gate"; }
+    static const char*	stepStr()	{ return "step"; }
+    static const char*	reassignStr()	{ return "reassign"; }
+
+    static Provider*	createInstance(Desc&);
+    static void		updateDesc(Desc&);
+    static void		updateDefaults(Desc&);
+
+    void		getCompNames(BufferStringSet&) const override;
+    bool		prepPriorToOutputSetup() override;
+    bool		prepPriorToBoundsCalc() override;
+    bool		getInputData(const BinID&,int zintv) override;
+    bool		computeData(const DataHolder&,const BinID& relpos,
+				    int z0,int nrsamples,
+				    int threadidx) const override;
+    bool		allowParallelComputation() const override
+			{ return true; }
+    const Interval<int>* desZSampMargin(int,int) const override
+			{ return &sampgate_; }
+
+    bool		areAllOutputsEnabled() const;
+
+    const Interval<int>& sampleMargin() const	{ return sampgate_; }
+    // Index of the computed series minus the output sample index.
+    int			shift() const		{ return shift_; }
+    const Interval<float>& gate() const		{ return gate_; }
+    float		gateWidth() const	{ return gatewidth_; }
+    float		step() const		{ return step_; }
+    bool		reassign() const	{ return reassign_; }
+
+protected:
+			CascadeCalc(Desc&);
+			~CascadeCalc();
+
+    Interval<float>	gate_;
+    float		gatewidth_ = 0.f;
+    float		step_ = 5.f;
+    bool		reassign_ = false;
+    const DataHolder*	inputdata_ = nullptr;
+    int			dataidx_ = -1;
+    Interval<int>	sampgate_;
+    int			shift_ = 0;
+    bool		gateok_ = false;
+
+    // Width, margin and shift from the gate and the reference step.
+    void		setSampling();
+};
+
+} // namespace Attrib

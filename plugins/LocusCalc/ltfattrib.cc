@@ -1,0 +1,240 @@
+#include "ltfattrib.h"
+
+#include "shapingops.h"
+#include "spectraloutputs.h"
+
+#include "attribfactory.h"
+
+#include <cmath>
+#include <vector>
+
+namespace Attrib
+{
+
+namespace
+{
+// The gate's limits, in display units.
+const float cMaxGate = 10000.f;
+
+// The gate of the description: the default when an end is undefined, the
+// ends in increasing order.
+Interval<float> getGate( const Desc& desc, const char* key )
+{
+    const ValParam* par = desc.getValParam( key );
+    if ( !par )
+	return Interval<float>( mUdf(float), mUdf(float) );
+    Interval<float> gate( par->getFValue(0), par->getFValue(1) );
+    if ( par->isUdf(0) || par->isUdf(1) )
+	gate = par->getDefaultGateValue();
+    if ( gate.start > gate.stop )
+	std::swap( gate.start, gate.stop );
+    return gate;
+}
+
+bool isUsableGate( const Interval<float>& gate )
+{
+    return !mIsUdf(gate.start) && !mIsUdf(gate.stop)
+	&& std::isfinite(gate.start) && std::isfinite(gate.stop)
+	&& std::fabs(gate.start) <= cMaxGate
+	&& std::fabs(gate.stop) <= cMaxGate;
+}
+}
+
+
+void LTFAttrib::initClass()
+{
+    Desc* desc = new Desc( attribName(), updateDesc, updateDefaults );
+    desc->ref();
+
+    ZGateParam* gate = new ZGateParam( gateStr() );
+    gate->setLimits( StepInterval<float>(-cMaxGate,cMaxGate,1.f) );
+    gate->setDefaultValue( Interval<float>(-20.f,20.f) );
+    desc->addParam( gate );
+    desc->addParam( new NumParam<float>(stepStr(),5.f,false) );
+    desc->addParam( new NumParam<int>(niterStr(),100) );
+
+    desc->addOutputDataType( 7 );
+    desc->addInput( InputSpec("Input Volume",true) );
+
+    PF().addDesc( desc, createInstance );
+    desc->unRef();
+}
+
+
+mAttribCreateInstance(LTFAttrib)
+
+
+void LTFAttrib::updateDesc( Desc& desc )
+{
+    SpectralOutputs::setNrOutputs( desc, stepStr() );
+}
+
+
+void LTFAttrib::updateDefaults( Desc& desc )
+{
+    SpectralOutputs::setDefaultGate( desc, gateStr() );
+}
+
+
+LTFAttrib::LTFAttrib( Desc& desc )
+    : Provider(desc)
+{
+    if ( !isOK() )
+	return;
+
+    const Interval<float> gate = getGate( desc, gateStr() );
+    gateok_ = isUsableGate( gate );
+    if ( gateok_ )
+	gate_ = Interval<float>( gate.start/zFactor(), gate.stop/zFactor() );
+    else
+	gate_ = Interval<float>( 0.f, 0.f );
+    gatewidth_ = gate_.stop - gate_.start;
+
+    step_ = SpectralOutputs::floatValue( desc, stepStr() );
+    if ( mIsUdf(step_) || !std::isfinite(step_) )
+	step_ = 5.f;
+
+    // No iteration at all would give zeros everywhere: the default then.
+    niter_ = SpectralOutputs::intValue( desc, niterStr() );
+    if ( mIsUdf(niter_) || niter_ < 1 )
+    {
+	const ValParam* par = desc.getValParam( niterStr() );
+	niter_ = par ? par->getDefaultIntValue() : 100;
+	if ( mIsUdf(niter_) || niter_ < 1 )
+	    niter_ = 100;
+    }
+    if ( niter_ > maxNrIterations() )
+	niter_ = maxNrIterations();
+
+    setSampling();
+}
+
+
+LTFAttrib::~LTFAttrib()
+{
+}
+
+
+void LTFAttrib::setSampling()
+{
+    const double dt = getRefStep();
+    const double g0 = gate_.start, g1 = gate_.stop;
+    const double w = double(gatewidth_);
+    sampgate_.start = roundHalfAway( (g0 - w/2.) / dt ) - 1;
+    sampgate_.stop = roundHalfAway( (g1 + w/2.) / dt ) + 1;
+    rect_ = roundHalfAway( w / (2.*dt) );
+    centre_ = roundHalfAway( (g0 + g1) / 2. / dt );
+}
+
+
+bool LTFAttrib::prepPriorToBoundsCalc()
+{
+    if ( !gateok_ )
+    {
+	errmsg_ = uiString( BufferString("LTFAttrib::prepPriorToBoundsCalc - "
+		"the gate must lie within -",int(cMaxGate)," and ",
+		int(cMaxGate)) );
+	return false;
+    }
+    // The reference step is final now.
+    setSampling();
+    return true;
+}
+
+
+bool LTFAttrib::areAllOutputsEnabled() const
+{
+    for ( int out=0; out<nrOutputs(); out++ )
+	if ( !isOutputEnabled(out) )
+	    return false;
+    return true;
+}
+
+
+bool LTFAttrib::prepPriorToOutputSetup()
+{
+    return areAllOutputsEnabled();
+}
+
+
+void LTFAttrib::getCompNames( BufferStringSet& nms ) const
+{
+    SpectralOutputs::getCompNames( nms, nrOutputs(), step_, zIsTime() );
+}
+
+
+bool LTFAttrib::getInputData( const BinID& relpos, int zintv )
+{
+    Provider* inp = getInput( 0 );
+    inputdata_ = inp ? inp->getData( relpos, zintv ) : nullptr;
+    if ( !inputdata_ )
+	return false;
+
+    dataidx_ = getDataIndex( 0 );
+    return true;
+}
+
+
+bool LTFAttrib::computeData( const DataHolder& output, const BinID&,
+			     int z0, int nrsamples, int ) const
+{
+    if ( !gateok_ || !inputdata_ || inputdata_->isEmpty() || output.isEmpty()
+      || nrsamples < 1 )
+	return false;
+
+    const int mstart = sampgate_.start;
+    const int n = nrsamples + std::abs( sampgate_.stop - mstart );
+    std::vector<float> trace( n ), sine( n ), cosine( n ),
+		       sinrat( n ), cosrat( n );
+
+    int ndat = n, nbox = rect_;
+    sf::SmoothDivider divider( 1, n, &ndat, &nbox, niter_ );
+
+    for ( int idx=0; idx<n; idx++ )
+    {
+	const float val = getInputValue( *inputdata_, dataidx_,
+					 mstart+idx, z0 );
+	// A gap or a non-finite sample would spread through the division.
+	trace[idx] = mIsUdf(val) || !std::isfinite(val) ? 0.f : val;
+    }
+
+    const int first = centre_ - mstart;
+    const float refstep = getRefStep();
+    const double pi = double( 3.1415927410125732f );
+    for ( int out=0; out<nrOutputs(); out++ )
+    {
+	if ( !isOutputEnabled(out) )
+	    continue;
+
+	const float freq = float(out+1) * step_;
+	const float omega = float( 2. * double(freq) * pi );
+	if ( omega != 0.f )
+	{
+	    for ( int idx=0; idx<n; idx++ )
+	    {
+		// Absolute time: the basis is the same for every position.
+		const float angle = float(z0+mstart+idx) * refstep * omega;
+		sine[idx] = std::sin( angle );
+		cosine[idx] = std::cos( angle );
+	    }
+	    divider.divide( trace.data(), sine.data(), sinrat.data() );
+	}
+	else
+	{
+	    std::fill( sinrat.begin(), sinrat.end(), 0.f );
+	    std::fill( cosine.begin(), cosine.end(), 0.5f );
+	}
+	divider.divide( trace.data(), cosine.data(), cosrat.data() );
+
+	for ( int idx=0; idx<nrsamples; idx++ )
+	{
+	    const int bufidx = first + idx;
+	    const float val = bufidx >= 0 && bufidx < n
+		? std::hypot( sinrat[bufidx], cosrat[bufidx] ) : 0.f;
+	    setOutputValue( output, out, idx, z0, val );
+	}
+    }
+    return true;
+}
+
+} // namespace Attrib
