@@ -365,6 +365,30 @@ std::string decodeString( View txt )
 }
 
 
+/* Keys are kept verbatim and written back with their valid escapes as they
+   are; a raw control byte or an unknown escape would be written as another
+   key, so such keys are refused. */
+bool isWritableKey( View key )
+{
+    static const View simpleescs( "\"\\/bfnrt" );
+    for ( size_t idx=0; idx<key.size(); idx++ )
+    {
+	const char ch = key[idx];
+	if ( (unsigned char)ch < 0x20 )
+	    return false;
+	if ( ch != '\\' )
+	    continue;
+	if ( idx+1 < key.size() && simpleescs.find(key[idx+1]) != npos )
+	    idx++;
+	else if ( unicodeEscape(key,idx) >= 0 )
+	    idx += 5;
+	else
+	    return false;
+    }
+    return true;
+}
+
+
 bool parseDouble( View tok, double& val )
 {
     if ( tok.size() > 1 && tok[0] == '+' && isDigit(tok[1]) )
@@ -403,7 +427,10 @@ bool Reader::readObject( View txt, Element& obj, int depth )
 	const size_t close = closingQuote( txt, open );
 	if ( close == npos || close == open+1 )
 	    return false;
-	const String key( std::string(txt.substr(open+1,close-open-1)) );
+	const View rawkey = txt.substr( open+1, close-open-1 );
+	if ( !isWritableKey(rawkey) )
+	    return false;
+	const String key( (std::string(rawkey)) );
 
 	size_t colon = close + 1;
 	while ( colon < txt.size() && isWS(txt[colon]) )

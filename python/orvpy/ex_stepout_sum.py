@@ -24,9 +24,10 @@ def compute(inputs, trc, info, pars):
     scale = float(xa.value(pars, "Par_0", 1.0))
     stacked = inputs.astype(np.float64).sum(axis=(0, 1))
     out = np.zeros((2, n), dtype=np.float64)
-    # Result sample k is computed where the whole window lies inside
-    for k in range(-wstart, n - wstop):
-        out[0, k] = scale * stacked[k + wstart:k + wstop + 1].sum()
+    # Result sample k sums input samples k+wstart .. k+wstop: computed where
+    # the whole window lies inside what was sent
+    sums = np.convolve(stacked, np.ones(wstop - wstart + 1), mode="valid")
+    out[0, -wstart:-wstart + sums.size] = scale * sums
     out[1] = inputs[0, info.nrtraces // 2]
     return out.astype(np.float32)
 

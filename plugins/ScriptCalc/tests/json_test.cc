@@ -492,3 +492,20 @@ TEST( JsonRoundTrip, OwnReaderGivesBackWhatWasWritten )
 	ASSERT_EQ( json::toText(back).stdStr(), txt );
     }
 }
+
+
+TEST( JsonReader, KeysThatWouldNotSurviveWritingAreRefused )
+{
+    // Keys are kept as written; the writer escapes control bytes, so such a
+    // key would come back as another key
+    EXPECT_EQ( json::parseText("{\"a\x01\":1}").mValueType, json::NullVal );
+    EXPECT_EQ( json::parseText("{\"a\nb\":1}").mValueType, json::NullVal );
+    EXPECT_EQ( json::parseText("{\"a\":\"x\ty\"}").mValueType, json::ObjectVal );
+    // Likewise an unknown escape; the known ones stay as written
+    EXPECT_EQ( json::parseText("{\"b\\@\":1}").mValueType, json::NullVal );
+    EXPECT_EQ( json::parseText("{\"b\\u12\":1}").mValueType, json::NullVal );
+    const json::Element ok = json::parseText( "{\"q\\\"\\u00e9\":1}" );
+    ASSERT_EQ( ok.mValueType, json::ObjectVal );
+    EXPECT_EQ( ok.mMembers.begin()->first, "q\\\"\\u00e9" );
+    EXPECT_EQ( json::toText(ok), "{\"q\\\"\\u00e9\":1}" );
+}
