@@ -1,4 +1,5 @@
 #include "plugininfo.h"
+#include "attribfactory.h"
 
 #include <gtest/gtest.h>
 #include <dlfcn.h>
@@ -32,7 +33,12 @@ TEST( MistiePlugin, EntryPoints )
     EXPECT_STREQ( pi->url_, "" );
     EXPECT_EQ( pi->spare_, 0 );
     EXPECT_EQ( type(), 1 );
+    // Init registers the applier attribute, also when run again
+    Attrib::PF().removeDesc( "MistieApplier" );
+    ASSERT_FALSE( Attrib::PF().hasDesc("MistieApplier") );
     EXPECT_EQ( init(), nullptr );
+    EXPECT_TRUE( Attrib::PF().hasDesc("MistieApplier") );
     EXPECT_EQ( init(), nullptr );
+    EXPECT_TRUE( Attrib::PF().hasDesc("MistieApplier") );
     dlclose( handle );
 }
