@@ -29,8 +29,8 @@ k = np.fft.fftfreq(2 * n) * 2 * n
 for i, case in enumerate(sys.argv[4:]):
     shift, phase, amp = (float(v) for v in case.split(","))
     pad = np.concatenate([a, np.zeros(n)])
-    spec = np.fft.fft(pad) * np.exp(-2j * np.pi * k * shift / (2 * n))
-    shifted = np.real(np.fft.ifft(spec))
+    spectrum = np.fft.fft(pad) * np.exp(-2j * np.pi * k * shift / (2 * n))
+    shifted = np.real(np.fft.ifft(spectrum))
     rot = np.real(hilbert(shifted) * np.exp(1j * np.deg2rad(phase)))
     b = amp * rot[:n]
     print("b%d " % i + " ".join("%.9g" % v for v in b))
