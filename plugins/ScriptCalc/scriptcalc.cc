@@ -15,12 +15,22 @@
 #endif
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <new>
 #include <set>
 
 namespace Attrib
 {
+
+struct ScriptCalc::Shared
+{
+    explicit		Shared( ExtProc* ext ) : ext_(ext)	{}
+			~Shared()	{ delete ext_; }
+    ExtProc*		ext_;
+    std::mutex		computelock_;
+    bool		serial_ = false;
+};
 
 BufferString ScriptCalc::exdir_;
 ExtProc* ScriptCalc::dProc_ = nullptr;
@@ -36,6 +46,15 @@ std::mutex& liveLock()
 { static std::mutex lock; return lock; }
 std::set<ScriptCalc*>& live()
 { static std::set<ScriptCalc*> provs; return provs; }
+
+// Scripts that may not run in parallel, by everything they are started with
+std::mutex& serialLock()
+{ static std::mutex lock; return lock; }
+std::map<std::string,std::weak_ptr<ScriptCalc::Shared>>& serialScripts()
+{
+    static std::map<std::string,std::weak_ptr<ScriptCalc::Shared>> scripts;
+    return scripts;
+}
 
 BufferString parKey( int idx )	{ return BufferString( "par", idx ); }
 
@@ -194,6 +213,7 @@ ScriptCalc::ScriptCalc( Desc& desc )
 	ErrMsg( "ScriptCalc::ScriptCalc - error creating extrenal procedure" );
 	return;
     }
+    shared_ = std::make_shared<Shared>( extproc_ );
     ExtProc& ext = *extproc_;
 
     if ( ext.hasZMargin() )
@@ -254,8 +274,31 @@ ScriptCalc::ScriptCalc( Desc& desc )
 
     const int ninl = 2*stepout_.inl() + 1;
     const int ncrl = 2*stepout_.crl() + 1;
-    ext.setSeisInfo( ninl, ncrl, inldist()*SI().inlStep(),
-		     crldist()*SI().crlStep(), zFactor(), dipFactor() );
+    const float inld = inldist()*SI().inlStep();
+    const float crld = crldist()*SI().crlStep();
+    ext.setSeisInfo( ninl, ncrl, inld, crld, zFactor(), dipFactor() );
+    if ( !ext.doParallel() && ext.isOK() )
+    {
+	BufferString key( exfile_, "\n", interp_, "\n" );
+	key.add( ext.getParamsText() ).add( "\n" ).add( ninl ).add( " " )
+	   .add( ncrl ).add( " " ).add( inld ).add( " " ).add( crld )
+	   .add( " " ).add( zFactor() ).add( " " ).add( dipFactor() );
+	std::lock_guard<std::mutex> lock( serialLock() );
+	auto& scripts = serialScripts();
+	for ( auto it=scripts.begin(); it!=scripts.end(); )
+	    it = it->second.expired() ? scripts.erase( it ) : std::next( it );
+	std::shared_ptr<Shared> other = scripts[key.stdStr()].lock();
+	if ( other )
+	{
+	    shared_ = other;	// ours goes
+	    extproc_ = other->ext_;
+	}
+	else
+	{
+	    shared_->serial_ = true;
+	    scripts[key.stdStr()] = shared_;
+	}
+    }
 
     std::lock_guard<std::mutex> lock( liveLock() );
     live().insert( this );
@@ -268,7 +311,8 @@ ScriptCalc::~ScriptCalc()
 	std::lock_guard<std::mutex> lock( liveLock() );
 	live().erase( this );
     }
-    delete extproc_;
+    shared_.reset();
+    extproc_ = nullptr;
 }
 
 
@@ -369,6 +413,11 @@ bool ScriptCalc::computeData( const DataHolder& output, const BinID& relpos,
     if ( inputdata_.isEmpty() || output.isEmpty() || !extproc_
 	 || !extproc_->isOK() || nrsamples < 1 )
 	return false;
+
+    // A serial script serves one computation at a time, for every provider
+    std::unique_lock<std::mutex> seriallock;
+    if ( shared_ && shared_->serial_ )
+	seriallock = std::unique_lock<std::mutex>( shared_->computelock_ );
 
     const int nrtrcs = trcpos_.size();
     const int wstart = zmargin_.start;

@@ -2,6 +2,7 @@
 
 #include "scriptcalcmod.h"
 #include "attribprovider.h"
+#include <memory>
 
 class ExtProc;
 
@@ -60,6 +61,8 @@ public:
     ExtProc*		extProc()		{ return extproc_; }
     const ExtProc*	extProc() const		{ return extproc_; }
 
+    struct Shared;
+
 protected:
 			~ScriptCalc();
     bool		getTrcPos();
@@ -75,6 +78,7 @@ protected:
     TypeSet<int>	dataidx_;
     ObjectSet<const DataHolder> inputdata_;
     ExtProc*		extproc_ = nullptr;
+    std::shared_ptr<Shared> shared_;	//!< owns extproc_
     int			nrinputs_ = 1;
     int			nroutputs_ = 1;
 };

@@ -419,12 +419,18 @@ TEST_F( ScriptCalcTest, ParallelFlagDecidesTheNumberOfChildren )
     ASSERT_TRUE( prov );
     EXPECT_FALSE( prov->allowParallelComputation() );
     prov = nullptr;
-    log_.clear();
-    RefMan<MemSeisData> out = run( serial );
-    ASSERT_TRUE( out );
-    EXPECT_EQ( nrComputeStarts(), 1 );
-    EXPECT_EQ( out->trace(TrcKey(BinID(104,24)))[40],
-	       volA(104,24,25+40) );
+    // One child for the run, also with several provider trees
+    for ( int nrtrees=1; nrtrees<=3; nrtrees++ )
+    {
+	log_.clear();
+	RefMan<MemSeisData> out = run( serial, nrtrees );
+	ASSERT_TRUE( out );
+	EXPECT_EQ( nrComputeStarts(), 1 ) << nrtrees;
+	for ( int inl=100; inl<=108; inl+=2 )
+	    EXPECT_EQ( out->trace(TrcKey(BinID(inl,24)))[40],
+		       volA(inl,24,25+40) );
+    }
+    RefMan<MemSeisData> out;
 
     const DescID copy = addScript( example("ex_copy.py") );
     log_.clear();
