@@ -126,6 +126,8 @@ bool SeisOutputSink::put( const TrcKey& tk, const float* vals, int nrsamp,
     if ( !wrr_ || nrsamp != trc_.size() )
 	{ err = uiString( "SeisOutputSink::put - not ready" ); return false; }
     trc_.info().trckey = tk;
+    // The writer places the trace from its key (grid or line geometry).
+    trc_.info().coord = Coord::udf();
     std::copy( vals, vals+nrsamp, trc_.data() );
     if ( !wrr_->put(trc_) )
 	{ err = wrr_->errMsg(); return false; }
