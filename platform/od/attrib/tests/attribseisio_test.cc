@@ -78,6 +78,8 @@ TEST_F( SeisEngineTest, StepoutSumWrittenAsANewVolume )
     EXPECT_FALSE( rdr.getAt(TrcKey(BinID(12,3)),trc) );
     // (14,3): its neighbour (12,3) is missing and replaced by the centre.
     ASSERT_TRUE( rdr.getAt(TrcKey(BinID(14,3)),trc) );
+    // Computed traces sit where their position says.
+    EXPECT_NEAR( trc.info().coord.distTo(SI().transform(BinID(14,3))), 0., 1e-6 );
     for ( int iz : {0,50,100} )
     {
 	double sum = 0;
