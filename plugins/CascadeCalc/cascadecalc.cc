@@ -121,6 +121,16 @@ void CascadeCalc::setSampling()
     const double c = ( double(gate_.start) + double(gate_.stop) ) / 2.;
     sampgate_.start = roundHalfAway( (c - 4.*w) / dt ) - 1;
     sampgate_.stop = roundHalfAway( (c + 4.*w) / dt ) + 1;
+    if ( reassign_ )
+    {
+	// Its windows are as long as the step makes them, whatever the gate:
+	// the series must hold them, or the result would depend on how the
+	// trace is split into chunks.
+	const int centre = roundHalfAway( c / dt );
+	const int reach = Cascade::windowLength( step_, dt ) + 1;
+	sampgate_.start = std::min( sampgate_.start, centre - reach );
+	sampgate_.stop = std::max( sampgate_.stop, centre + reach );
+    }
     shift_ = sampgate_.start - roundHalfAway( c / dt );
 }
 

@@ -106,6 +106,22 @@ double windowDecay( double bw, double dt )
 }
 
 
+int windowLength( double bw, double dt, double reltol, int maxlen )
+{
+    const double a = windowDecay( bw, dt ) * dt;
+    if ( !(a > 0.) || !std::isfinite(a) )
+	return maxlen;
+    // In logarithms: 4 ln n - a n against the peak's, at n = 4/a.
+    const double npeak = 4. / a;
+    const double logpeak = 4.*std::log(npeak) - a*npeak;
+    const double logtol = std::log( reltol );
+    int n = int( std::ceil(npeak) );
+    while ( n < maxlen && 4.*std::log(double(n)) - a*n - logpeak >= logtol )
+	n++;
+    return n;
+}
+
+
 std::vector<double> recursiveSpectrum( const std::vector<double>& x,
 				       double dt, double bw, double f )
 {

@@ -32,6 +32,12 @@ mExpCascadeCalc ComplexVec zeroPhaseFilter(const ComplexVec& x,
 // g of the window for a bandwidth parameter and a sample interval.
 mExpCascadeCalc double windowDecay(double bw,double dt);
 
+/*!Samples after which the time-weighted window n^4 exp(-g dt n), the
+  longest of the three, has fallen below reltol of its peak: the reach of
+  the causal filters. At most maxlen. */
+mExpCascadeCalc int windowLength(double bw,double dt,double reltol=1e-9,
+				 int maxlen=100000);
+
 /*!|zero-phase window filter of x| at frequency f, the window's bandwidth
   parameter bw (2 / gate width). */
 mExpCascadeCalc std::vector<double> recursiveSpectrum(

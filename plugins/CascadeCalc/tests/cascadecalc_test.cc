@@ -152,6 +152,17 @@ TEST_F( CascadeTest, MarginAndShift )
 	EXPECT_GT( cc->gateWidth(), 0.f );
 	prov->unRef();
     }
+
+    // Reassigned: the series holds the causal windows' whole reach, set by
+    // the step (the bandwidth there), not by the gate.
+    Provider* prov = provider( attrib(sCC,inp,{{"reassign","true"}}) );
+    ASSERT_TRUE( prov );
+    const CascadeCalc* cc = dynamic_cast<const CascadeCalc*>( prov );
+    const int reach = Cascade::windowLength( 5., 0.004 ) + 1;
+    EXPECT_GT( reach, 41 );
+    EXPECT_EQ( cc->sampleMargin(), Interval<int>(-reach,reach) );
+    EXPECT_EQ( cc->shift(), -reach );
+    prov->unRef();
 }
 
 

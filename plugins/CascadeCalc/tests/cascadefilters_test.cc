@@ -217,3 +217,20 @@ TEST( CascadeFilters, ReassignmentEdges )
 	    EXPECT_TRUE( std::isfinite(v) );
     }
 }
+
+
+// The reach of the time-weighted window: n^4 exp(-a n) below 1e-9 of its
+// peak (at n = 4/a) from there on.
+TEST( CascadeFilters, WindowLength )
+{
+    for ( double bw : {1., 5., 50.} )
+    {
+	const double dt = 0.004;
+	const double a = windowDecay( bw, dt ) * dt;
+	const double peak = std::pow( 4./a, 4 ) * std::exp( -4. );
+	const int n = windowLength( bw, dt );
+	EXPECT_LT( std::pow(double(n),4) * std::exp(-a*n), 1e-9*peak ) << bw;
+	EXPECT_GE( std::pow(n-1.,4) * std::exp(-a*(n-1)), 1e-9*peak ) << bw;
+    }
+    EXPECT_EQ( windowLength(0.,0.004), 100000 );
+}
