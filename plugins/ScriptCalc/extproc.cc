@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <new>
+#include <set>
 
 namespace
 {
@@ -22,6 +24,18 @@ const char* sReservedKeys[] = { "Input", "Inputs", "Output", "ZSampMargin",
 	"Par_5", "Help", "Parallel", nullptr };
 
 std::atomic<int> sQueryTimeout( 0 );
+std::atomic<int> sTotalStarted( 0 );
+
+// What runs is visible in the log, once per command line and host run
+bool firstRun( const BufferString& cmdline )
+{
+    static std::mutex lock;
+    static std::set<std::string> seen;
+    std::lock_guard<std::mutex> guard( lock );
+    if ( seen.size() > 1000 )
+	seen.clear();
+    return seen.insert( cmdline.stdStr() ).second;
+}
 constexpr int cDefQueryTimeout = 30;
 
 // Readers of a description that may hold anything: a member of the wrong
@@ -182,8 +196,9 @@ ScriptProtocol::StringList ExtProcImpl::argsFor(
 {
     const ScriptProtocol::Invocation inv =
 		ScriptProtocol::makeInvocation( interp_, exfile_, modeargs );
-    // What runs is visible in the log: descriptions name their scripts
-    ErrMsg( BufferString("ExtProc - running: ",inv.cmdline_) );
+    // Descriptions name their scripts: what runs is shown
+    if ( firstRun(inv.cmdline_) )
+	ErrMsg( BufferString("ExtProc - running: ",inv.cmdline_) );
     return inv.argv_;
 }
 
@@ -734,6 +749,7 @@ ProcInst* ExtProc::getIdleInst( int nrsamples )
 	    return nullptr;
 	}
 	impl_->nrstarted_++;
+	sTotalStarted++;
     }
 
     if ( !proc->resize(nrsamples) )
@@ -826,6 +842,7 @@ float ExtProc::getOutput( ProcInst* proc, int output, int sample ) const
 
 
 int ExtProc::nrProcsStarted() const	{ return impl_->nrstarted_; }
+int ExtProc::totalProcsStarted()	{ return sTotalStarted; }
 
 
 int ExtProc::nrIdleProcs() const

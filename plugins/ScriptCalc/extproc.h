@@ -109,6 +109,7 @@ public:
     bool		isCancelled() const;
 
     int			nrProcsStarted() const;	//!< compute processes made
+    static int		totalProcsStarted();	//!< by every ExtProc
     int			nrIdleProcs() const;
 
     // How long the parameter query may take, in seconds

@@ -162,34 +162,36 @@ void ScriptCalc::updateDesc( Desc& desc )
 				stringValue(desc,exFileStr()).buf() );
 
     std::lock_guard<std::mutex> lock( dProcLock() );
-    // A changed interpreter, or an earlier failure, is loaded again
-    if ( !dProc_ || dProc_->getFile() != exfile
-	 || dProc_->getInterpStr() != interp || !dProc_->isOK() )
+    // A changed interpreter, or an earlier failure, is loaded again. No
+    // script yet (a new description): nothing to ask.
+    if ( !exfile.isEmpty() && ( !dProc_ || dProc_->getFile() != exfile
+	 || dProc_->getInterpStr() != interp || !dProc_->isOK() ) )
     {
 	delete dProc_;
 	dProc_ = new (std::nothrow) ExtProc( exfile.buf(), interp.buf() );
 	if ( !dProc_ )
 	    return;
     }
-    const ExtProc& ext = *dProc_;
+    const ExtProc* ext = exfile.isEmpty() ? nullptr : dProc_;
 
-    desc.setParamEnabled( zmarginStr(), ext.hasZMargin() );
-    desc.setParamEnabled( stepoutStr(), ext.hasStepOut() );
-    desc.setParamEnabled( selectStr(), ext.hasSelect() );
+    desc.setParamEnabled( zmarginStr(), ext && ext->hasZMargin() );
+    desc.setParamEnabled( stepoutStr(), ext && ext->hasStepOut() );
+    desc.setParamEnabled( selectStr(), ext && ext->hasSelect() );
     for ( int idx=0; idx<6; idx++ )
-	desc.setParamEnabled( parKey(idx).buf(), ext.hasParam(idx) );
-    desc.setParamEnabled( encodedParStr(), ext.hasNewParams() );
+	desc.setParamEnabled( parKey(idx).buf(), ext && ext->hasParam(idx) );
+    desc.setParamEnabled( encodedParStr(), ext && ext->hasNewParams() );
 
-    desc.setNrOutputs( 7, ext.hasOutput() ? ext.numOutput() : 1 );
+    desc.setNrOutputs( 7, ext && ext->hasOutput() ? ext->numOutput() : 1 );
 
-    if ( desc.nrInputs() != ext.numInput() )
+    const int nrinputs = ext ? ext->numInput() : 1;
+    if ( desc.nrInputs() != nrinputs )
     {
 	desc.removeInputs();
-	for ( int idx=0; idx<ext.numInput(); idx++ )
+	for ( int idx=0; idx<nrinputs; idx++ )
 	    desc.addInput( InputSpec(BufferString("Input ",idx+1).buf(),true) );
     }
-    desc.setLocality( ext.hasStepOut() ? Desc::MultiTrace
-				       : Desc::SingleTrace );
+    desc.setLocality( ext && ext->hasStepOut() ? Desc::MultiTrace
+					       : Desc::SingleTrace );
 }
 
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 using namespace Attrib;
 using namespace scriptfx;
@@ -73,15 +74,10 @@ protected:
 	return ok ? MemSeisData::find( "mem:Out" ) : nullptr;
     }
 
+    void startCounting()	{ startsbefore_ = ExtProc::totalProcsStarted(); }
     int nrComputeStarts() const
-    {
-	int nr = 0;
-	for ( const auto& msg : log_.errors() )
-	    if ( msg.find("ExtProc - running:") != std::string::npos
-	      && msg.find(" -c ") != std::string::npos )
-		nr++;
-	return nr;
-    }
+    { return ExtProc::totalProcsStarted() - startsbefore_; }
+    int startsbefore_ = 0;
 
     //! Engine output against the numpy reference over the interior
     void compareWithOracle( const RefMan<MemSeisData>& out,
@@ -422,7 +418,7 @@ TEST_F( ScriptCalcTest, ParallelFlagDecidesTheNumberOfChildren )
     // One child for the run, also with several provider trees
     for ( int nrtrees=1; nrtrees<=3; nrtrees++ )
     {
-	log_.clear();
+	startCounting();
 	RefMan<MemSeisData> out = run( serial, nrtrees );
 	ASSERT_TRUE( out );
 	EXPECT_EQ( nrComputeStarts(), 1 ) << nrtrees;
@@ -433,7 +429,7 @@ TEST_F( ScriptCalcTest, ParallelFlagDecidesTheNumberOfChildren )
     RefMan<MemSeisData> out;
 
     const DescID copy = addScript( example("ex_copy.py") );
-    log_.clear();
+    startCounting();
     out = run( copy );
     ASSERT_TRUE( out );
     EXPECT_GT( nrComputeStarts(), 1 );
@@ -451,4 +447,27 @@ TEST_F( ScriptCalcTest, BrokenScriptComputesNothing )
     eng.execute();
     EXPECT_GT( eng.nrFailedPositions(), 0 );
     EXPECT_TRUE( log_.hasError("dying after two traces") );
+}
+
+
+TEST_F( ScriptCalcTest, CancellingEndsScriptsThatNeverAnswer )
+{
+    const DescID id = addScript( fixture("hang_trace.py") );
+    startCounting();
+    MemSeisData::remove( "mem:Out" );
+    Engine eng( ds_, id );
+    eng.setNrProviderTrees( 2 );
+    eng.setOutput( new MemOutputSink("mem:Out") );
+    std::atomic<int> result( -1 );
+    std::thread runner( [&]{ result = eng.execute() ? 1 : 0; } );
+    while ( nrComputeStarts() < 2 && result < 0 )
+	std::this_thread::sleep_for( std::chrono::milliseconds(10) );
+    std::this_thread::sleep_for( std::chrono::milliseconds(200) );
+    EXPECT_EQ( result, -1 );	// stuck in the scripts
+    eng.cancel();
+    ScriptCalc::cancelAll();
+    runner.join();
+    EXPECT_EQ( result, 0 );
+    EXPECT_EQ( MemSeisData::find("mem:Out"), nullptr );
+    EXPECT_TRUE( children().empty() );
 }
