@@ -271,6 +271,7 @@ bool ExtProcImpl::getParam()
 	addMsgs( proc.messages() );
 	return false;
     }
+    proc.closeInput();	// a script that reads stdin is not left waiting
 
     bool ok = false;
     BufferString answer;

@@ -89,6 +89,13 @@ bool ProcInst::start( const ScriptProtocol::StringList& argv )
 }
 
 
+void ProcInst::closeInput()
+{
+    if ( started_ && !finished_ )
+	proc_.closeInput();
+}
+
+
 bool ProcInst::start( const ScriptProtocol::StringList& argv,
 		      const SeisInfoBlock& info )
 {

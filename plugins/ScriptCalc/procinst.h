@@ -45,7 +45,7 @@ public:
     ProcInst&		operator=(const ProcInst&) = delete;
 
     bool		start(const ScriptProtocol::StringList& argv);
-			//!< query mode: stdin is closed right away
+    void		closeInput();	//!< the script sees the end of stdin
     bool		start(const ScriptProtocol::StringList& argv,
 			      const SeisInfoBlock&);
 			//!< compute mode: writes the info block

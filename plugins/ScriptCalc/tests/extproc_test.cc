@@ -330,3 +330,17 @@ TEST_F( ExtProcLoad, QueryTimeoutIsASetting )
     EXPECT_EQ( ExtProc::queryTimeout(), 30 );
     SetEnvVar( ExtProc::sKeyQueryTimeoutEnv(), "" );
 }
+
+
+TEST_F( ExtProcLoad, AnswerIsPercentDecodedAndStdinIsClosed )
+{
+    // Plain JSON is fine as long as it holds no "%"
+    ExtProc plain( fixture("percent_plain.py"), python() );
+    EXPECT_TRUE( plain.isOK() ) << plain.errMsg().message().getFullString();
+    EXPECT_EQ( plain.helpValue(), "https://a.example/a b" );
+
+    ExtProc::setQueryTimeout( 20 );
+    ExtProc reader( fixture("reads_stdin.py"), python() );
+    EXPECT_TRUE( reader.isOK() ) << reader.errMsg().message().getFullString();
+    EXPECT_EQ( reader.inputName(0), "Data" );
+}
