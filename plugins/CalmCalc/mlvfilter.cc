@@ -197,8 +197,9 @@ float MLVFilter::statistic( WindowStats& ws ) const
 }
 
 
-float MLVFilter::findLeastVariance( WindowStats& ws, int sampleidx, int z0,
-				    int& window ) const
+float MLVFilter::findLeastVariance( WindowStats& ws,
+				    const std::vector<Series>& series,
+				    int sampleidx, int& window ) const
 {
     float best = -1.f, stat = 0.f;
     window = 0;
@@ -207,10 +208,7 @@ float MLVFilter::findLeastVariance( WindowStats& ws, int sampleidx, int z0,
 	ws.reset();
 	for ( const Point& pt : windows_[w] )
 	{
-	    const DataHolder* dh = holders_[pt.offset_];
-	    if ( !dh )
-		continue;
-	    const float x = getInputValue( *dh, dataidx_, sampleidx+pt.z_, z0 );
+	    const float x = series[pt.offset_].value( sampleidx + pt.z_ );
 	    if ( !mIsUdf(x) )
 		ws.add( x );
 	}
@@ -235,12 +233,23 @@ bool MLVFilter::computeData( const DataHolder& output, const BinID&,
     if ( holders_.isEmpty() )
 	return false;
 
+    std::vector<Series> series( holders_.size() );
+    for ( int k=0; k<holders_.size(); k++ )
+    {
+	const DataHolder* dh = holders_[k];
+	if ( !dh || !dh->arrays().validIdx(dataidx_) )
+	    continue;
+	series[k].arr_ = dh->arrays()[dataidx_];
+	series[k].off_ = z0 - dh->z0_;
+	series[k].nr_ = dh->nrsamples_;
+    }
+
     WindowStats ws;
     ws.vals_.reserve( size_*size_ );
     for ( int idx=0; idx<nrsamples; idx++ )
     {
 	int window = 0;
-	const float stat = findLeastVariance( ws, idx, z0, window );
+	const float stat = findLeastVariance( ws, series, idx, window );
 	setOutputValue( output, 0, idx, z0,
 			output_ == Element ? float(window) : stat );
     }

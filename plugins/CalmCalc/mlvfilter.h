@@ -54,13 +54,26 @@ public:
 
     static int		nrWindows()	{ return 13; }
 
+    // The input samples of one offset for one computeData call.
+    struct Series
+    {
+	const float*	arr_ = nullptr;
+	int		off_ = 0;	// holder index of call sample 0
+	int		nr_ = 0;
+	float		value( int s ) const
+			{ const int i = off_ + s;
+			  return arr_ && i>=0 && i<nr_ ? arr_[i]
+						     : mUdf(float); }
+    };
+
 protected:
 			MLVFilter(Desc&);
 
     void		makeSubWindows();
     // The statistic of the least-variance window; its number in window.
-    float		findLeastVariance(WindowStats&,int sampleidx,int z0,
-					  int& window) const;
+    float		findLeastVariance(WindowStats&,
+					  const std::vector<Series>&,
+					  int sampleidx,int& window) const;
     float		statistic(WindowStats&) const;
 
     int			output_ = Average;

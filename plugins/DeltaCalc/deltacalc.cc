@@ -147,26 +147,36 @@ bool DeltaCalc::computeData( const DataHolder& output, const BinID&,
     // reads them, so the inline smoothing has no effect and the inline
     // derivative is 0.
     const bool onerow = holders_.size() < n*n;
-    const int nrbuf = nrsamples + n - 1;
-    std::vector<float> buf( std::max(nrbuf,0), 0.f );
-    for ( int s=0; s<nrbuf; s++ )
+    const int nrbuf = std::max( nrsamples + n - 1, 0 );
+    // Per buffer sample the sums run in the order of the definition:
+    // crossline weights first, then the inline weight, then Z.
+    std::vector<float> buf( nrbuf, 0.f ), crlsum( nrbuf );
+    for ( int k=0; k<n; k++ )
     {
-	float sum = 0;
-	for ( int k=0; k<n; k++ )
+	const int row = onerow ? 0 : k*n;
+	std::fill( crlsum.begin(), crlsum.end(), 0.f );
+	for ( int l=0; l<n; l++ )
 	{
-	    const int row = onerow ? 0 : k*n;
-	    float crlsum = 0;
-	    for ( int l=0; l<n; l++ )
+	    const DataHolder* dh = holders_[row+l];
+	    const float* arr = dh && dh->arrays().validIdx(dataidx_)
+			     ? dh->arrays()[dataidx_] : nullptr;
+	    if ( !arr )
+		continue;
+	    // Buffer sample s is holder sample off + s; outside the holder
+	    // the sample is undefined and adds nothing.
+	    const int off = z0 - dh->z0_ - h;
+	    const int lo = std::max( 0, -off );
+	    const int hi = std::min( nrbuf, dh->nrsamples_ - off );
+	    const float w = crlkernel_[l];
+	    for ( int s=lo; s<hi; s++ )
 	    {
-		const DataHolder* dh = holders_[row+l];
-		const float v = dh ? getInputValue( *dh, dataidx_, s-h, z0 )
-				   : mUdf(float);
-		if ( !mIsUdf(v) )
-		    crlsum += crlkernel_[l] * v;
+		const float v = arr[off+s];
+		crlsum[s] += mIsUdf(v) ? 0.f : w*v;
 	    }
-	    sum += inlkernel_[k] * crlsum;
 	}
-	buf[s] = sum;
+	const float wi = inlkernel_[k];
+	for ( int s=0; s<nrbuf; s++ )
+	    buf[s] += wi * crlsum[s];
     }
 
     for ( int i=0; i<nrsamples; i++ )
