@@ -1,8 +1,12 @@
 // Attribute engine timings (a program, run by hand):
 //  1. engine overhead per trace: a copy attribute over a volume in memory
-//     against a plain copy of the same samples;
-//  2. OffsetCalc on a 200 x 200 x 500 volume on 1 and 8 threads, and the
-//     parallel efficiency T1 / (8 T8).
+//     against a plain copy of the same samples, into a sink that keeps
+//     nothing and into a new volume (against a plain copy into new memory);
+//  2. OffsetCalc on a 200 x 200 x 500 volume on 1 and N threads (default 8),
+//     and the parallel efficiency T1 / (N TN). The CPU time of the process
+//     tells how many cores the run really got on a loaded machine.
+//
+// attrib_bench [nrthreads [nochunk|profile]]
 
 #include "attribengine.h"
 #include "attribfactory.h"
@@ -11,6 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -77,11 +84,27 @@ double now()
 	std::chrono::steady_clock::now().time_since_epoch() ).count();
 }
 
-// Best of a few runs, in seconds.
-double timeEngine( const DescSet& ds, const DescID& id, int nrthreads,
+double cpuNow()
+{
+    timespec ts;
+    clock_gettime( CLOCK_PROCESS_CPUTIME_ID, &ts );
+    return double(ts.tv_sec) + 1e-9*double(ts.tv_nsec);
+}
+
+struct Timing
+{
+    double best_ = 1e30;	// wall, seconds
+    double median_ = 0;
+    double cpu_ = 0;		// CPU seconds of the best run
+    double cores() const	{ return cpu_ / best_; }
+};
+
+// Several runs: the best and the median wall time.
+Timing timeEngine( const DescSet& ds, const DescID& id, int nrthreads,
 		   int nrtrees, bool tomem=true, int nrruns=7 )
 {
-    double best = 1e30;
+    Timing res;
+    std::vector<double> walls;
     for ( int run=0; run<nrruns; run++ )
     {
 	Threads::setNrThreads( nrthreads );
@@ -89,17 +112,29 @@ double timeEngine( const DescSet& ds, const DescID& id, int nrthreads,
 	eng.setNrProviderTrees( nrtrees );
 	if ( tomem ) eng.setOutput( new MemOutputSink("mem:BenchOut") );
 	else eng.setOutput( new NullSink );
-	const double t0 = now();
+	const double t0 = now(), c0 = cpuNow();
 	if ( !eng.execute() )
 	{
 	    std::fprintf( stderr, "engine failed: %s\n",
 			  eng.errMsg().getFullString() );
-	    return -1;
+	    std::exit( 1 );
 	}
-	best = std::min( best, now()-t0 );
+	const double wall = now() - t0, cpu = cpuNow() - c0;
+	walls.push_back( wall );
+	if ( wall < res.best_ ) { res.best_ = wall; res.cpu_ = cpu; }
 	MemSeisData::remove( "mem:BenchOut" );
     }
-    return best;
+    std::sort( walls.begin(), walls.end() );
+    res.median_ = walls[walls.size()/2];
+    return res;
+}
+
+BufferString loadAverage()
+{
+    std::ifstream strm( "/proc/loadavg" );
+    std::string l1, l5, l15;
+    strm >> l1 >> l5 >> l15;
+    return BufferString( l1, " ", l5 ).add( " " ).add( l15 );
 }
 }
 
@@ -132,6 +167,9 @@ int main( int argc, char** argv )
     std::printf( "Volume %d x %d traces x %d samples (%.0f MB per volume)\n",
 		 nrinl, nrcrl, nrz, nrtrcs*nrz*4/1e6 );
 
+    std::printf( "Load average before: %s (%d processors)\n",
+		 loadAverage().buf(), Threads::getNrProcessors() );
+
     // 1. Copy: engine against a plain copy of the same samples.
     BenchCopy::initClass();
     DescSet ds( false );
@@ -139,26 +177,46 @@ int main( int argc, char** argv )
     const DescID gid = ds.getStoredID( "mem:G", 0, "G" );
     const DescID cp = ds.createDesc( "BenchCopy", "Copy" );
     ds.getDesc( cp )->setInput( 0, ds.getDesc(iid) );
-    const double tcopy = timeEngine( ds, cp, 1, 1 );
+    const Timing tcopynull = timeEngine( ds, cp, 1, 1, false );
+    const Timing tcopymem = timeEngine( ds, cp, 1, 1, true );
 
-    std::vector<float> dest( size_t(nrtrcs)*nrz );
-    double tplain = 1e30;
-    for ( int run=0; run<3; run++ )
+    const size_t volsz = size_t(nrtrcs) * nrz;
+    std::vector<float> dest( volsz );
+    double tplain = 1e30, tplainnew = 1e30;
+    for ( int run=0; run<7; run++ )
     {
-	const double t0 = now();
+	double t0 = now();
 	for ( od_int64 it=0; it<hs.totalNr(); it++ )
 	    std::memcpy( dest.data()+it*nrz, idata->trace(TrcKey(hs.atIndex(it))),
 			 nrz*sizeof(float) );
 	tplain = std::min( tplain, now()-t0 );
+	// Into new memory, as the engine's output volume.
+	t0 = now();
+	float* fresh = new float[volsz];
+	for ( od_int64 it=0; it<hs.totalNr(); it++ )
+	    std::memcpy( fresh+it*nrz, idata->trace(TrcKey(hs.atIndex(it))),
+			 nrz*sizeof(float) );
+	dest[run] = fresh[run*1000];
+	delete [] fresh;
+	tplainnew = std::min( tplainnew, now()-t0 );
     }
-    std::printf( "\nCopy attribute, 1 thread: %.3f s = %.2f us per trace\n",
-		 tcopy, tcopy/nrtrcs*1e6 );
-    std::printf( "Plain memory copy:        %.3f s = %.3f us per trace (%g)\n",
-		 tplain, tplain/nrtrcs*1e6, double(dest[12345]) );
-    std::printf( "Engine overhead:          %.2f us per trace (%.1f x the "
-		 "plain copy)\n", (tcopy-tplain)/nrtrcs*1e6, tcopy/tplain );
+    auto us = [nrtrcs]( double t ) { return t / nrtrcs * 1e6; };
+    std::printf( "\nCopy attribute, 1 thread (best of 7):\n" );
+    std::printf( "  engine, sink keeps nothing:   %.3f s = %.3f us per trace\n",
+		 tcopynull.best_, us(tcopynull.best_) );
+    std::printf( "  plain copy into warm memory:  %.3f s = %.3f us per trace\n",
+		 tplain, us(tplain) );
+    std::printf( "  engine overhead:              %.3f us per trace (%.1f x "
+		 "the plain copy)\n", us(tcopynull.best_-tplain),
+		 tcopynull.best_/tplain );
+    std::printf( "  engine into a new volume:     %.3f s = %.3f us per trace\n",
+		 tcopymem.best_, us(tcopymem.best_) );
+    std::printf( "  plain copy into new memory:   %.3f s = %.3f us per trace"
+		 " (%.1f x)\n", tplainnew, us(tplainnew),
+		 tcopymem.best_/tplainnew );
+    std::printf( "  (checksum %g)\n", double(dest[3]) );
 
-    // 2. OffsetCalc on 1 and 8 threads.
+    // 2. OffsetCalc on 1 and N threads.
     if ( InitOffsetCalcPlugin() )
 	{ std::fprintf( stderr, "OffsetCalc Init failed\n" ); return 1; }
     const DescID avo = ds.createDesc( "OffsetCalc", "AVO" );
@@ -173,28 +231,36 @@ int main( int argc, char** argv )
     const int nrthr = argc > 1 ? std::atoi( argv[1] ) : 8;
     if ( argc > 2 && std::string(argv[2]) == "profile" )
 	{ timeEngine( ds, avo, nrthr, 0, false, 30 ); return 0; }
-    const double t1 = timeEngine( ds, avo, 1, 1, false );
-    const double tn = timeEngine( ds, avo, nrthr, 0, false );
-    const double t1m = timeEngine( ds, avo, 1, 1, true );
-    const double tnm = timeEngine( ds, avo, nrthr, 0, true );
+    const Timing t1 = timeEngine( ds, avo, 1, 1, false );
+    const Timing tn = timeEngine( ds, avo, nrthr, 0, false );
+    const Timing t1m = timeEngine( ds, avo, 1, 1, true );
+    const Timing tnm = timeEngine( ds, avo, nrthr, 0, true );
     const bool nochunk = argc > 2 && std::string(argv[2]) == "nochunk";
-    const double tnchunk = nochunk ? 0 : timeEngine( ds, avo, nrthr, 1,
-						     false );
-    std::printf( "\nOffsetCalc (Crossplot Deviation), %d processors here\n",
-		 Threads::getNrProcessors() );
-    std::printf( "  computed only (traces passed to a sink that keeps nothing):\n" );
-    std::printf( "  1 thread:                     %.3f s (%.0f traces/s)\n",
-		 t1, nrtrcs/t1 );
-    std::printf( "  %d threads, %d provider trees:  %.3f s (%.0f traces/s), "
-		 "efficiency %.2f\n", nrthr, nrthr, tn, nrtrcs/tn,
-		 t1/(nrthr*tn) );
-    std::printf( "  into a new volume in memory:\n" );
-    std::printf( "  1 thread:                     %.3f s\n", t1m );
-    std::printf( "  %d threads, %d provider trees:  %.3f s, efficiency %.2f\n",
-		 nrthr, nrthr, tnm, t1m/(nrthr*tnm) );
+    const Timing tnchunk = nochunk ? Timing() : timeEngine( ds, avo, nrthr, 1,
+							    false, 3 );
+    auto line = [&]( const char* what, const Timing& t, const Timing& ref,
+		     int nthr )
+    {
+	std::printf( "  %-30s %.3f s (median %.3f), %6.0f traces/s, "
+		     "%.1f cores used", what, t.best_, t.median_,
+		     nrtrcs/t.best_, t.cores() );
+	if ( nthr > 1 )
+	    std::printf( ", efficiency %.2f (CPU time %.2f)",
+			 ref.best_/(nthr*t.best_), ref.cpu_/t.cpu_ );
+	std::printf( "\n" );
+    };
+    const BufferString nthrtxt( BufferString().add(nrthr).add(" threads, ").add(nrthr) );
+    std::printf( "\nOffsetCalc (Crossplot Deviation), best of 7 runs\n" );
+    std::printf( " computed only (traces passed to a sink that keeps nothing):\n" );
+    line( "1 thread:", t1, t1, 1 );
+    line( BufferString(nthrtxt," trees:"), tn, t1, nrthr );
+    std::printf( " into a new volume in memory:\n" );
+    line( "1 thread:", t1m, t1m, 1 );
+    line( BufferString(nthrtxt," trees:"), tnm, t1m, nrthr );
     if ( !nochunk )
-	std::printf( "  %d threads, one tree, chunked: %.3f s, efficiency %.2f\n",
-		     nrthr, tnchunk, t1/(nrthr*tnchunk) );
+	line( BufferString().add(nrthr).add(" threads, one tree, chunked:"), tnchunk, t1,
+	      nrthr );
+    std::printf( "Load average after: %s\n", loadAverage().buf() );
     MemSeisData::remove( "mem:I" );
     MemSeisData::remove( "mem:G" );
     return 0;
