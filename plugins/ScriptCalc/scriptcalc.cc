@@ -41,6 +41,12 @@ namespace
 std::mutex& dProcLock()
 { static std::mutex lock; return lock; }
 
+// The description updates' script goes with the library
+struct DProcKeeper
+{
+    ~DProcKeeper()	{ delete ScriptCalc::dProc_; ScriptCalc::dProc_ = nullptr; }
+} dprockeeper;
+
 // The live providers, for cancelAll
 std::mutex& liveLock()
 { static std::mutex lock; return lock; }
