@@ -20,6 +20,12 @@ public:
 
     // A new series filled with the undefined value (or a null entry).
     ValueSeries<float>*	add(bool addnull=false);
+    // A series reading nrsamples_ values kept elsewhere, in place (a null
+    // array: a null entry). A holder has either kind only.
+    ValueSeries<float>*	addView(const float*);
+    // Points a view series at other samples.
+    void		setView(int series,const float*);
+    bool		isView() const		{ return isview_; }
     int			nrSeries() const	{ return data_.size(); }
     ValueSeries<float>*	series( int idx ) const
 			{ return data_.validIdx(idx)
@@ -47,6 +53,7 @@ public:
 
 protected:
     TypeSet<float*>	arrs_;
+    bool		isview_ = false;
     const ValueSeries<float>* series_( int i ) const
 			{ return i>=0 && i<data_.size() ? data_[i] : nullptr; }
 };

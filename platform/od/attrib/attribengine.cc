@@ -24,8 +24,9 @@ bool MemOutputSink::init( const Setup& su, uiString& )
     else
 	data_ = new MemSeisData( su.hsamp_, su.zsamp_, 1 );
     data_->componentNames().add( su.compname_ );
-    data_->setAll( mUdf(float) );
-    data_->setAllPresent( false );	// present once put
+    // Present once put; finish() makes the others undefined. The samples
+    // are not touched here: the threads that put the traces do it.
+    data_->setAllPresent( false );
     return true;
 }
 
@@ -48,6 +49,9 @@ bool MemOutputSink::finish( uiString& err )
     if ( !data_ )
 	{ err = uiString( "MemOutputSink::finish - nothing computed" );
 	  return false; }
+    for ( od_int64 ti=0; ti<data_->nrTraces(); ti++ )
+	if ( !data_->isPresent(ti) )
+	    data_->setTrace( ti, mUdf(float) );
     MemSeisData::add( id_.buf(), data_.ptr() );
     return true;
 }
@@ -490,32 +494,32 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
     std::atomic<od_int64> nextunit( 0 );
     std::atomic<bool> failed( false );
     std::mutex outlock;
-    std::map<od_int64,UnitResult> pending;
+    std::map<od_int64,UnitResult*> pending;
+    ManagedObjectSet<UnitResult> allunits;	// owned, re-used
+    ObjectSet<UnitResult> freeunits;
     od_int64 nextwrite = 0;
     uiString outerr;
 
+    // A sink taking traces in any order gets them straight from the
+    // holders; otherwise units of positions wait for their turn.
     const bool anyorder = sink_->putsInAnyOrder();
-    auto deliver = [&]( od_int64 iunit, UnitResult&& res )
+    auto getUnit = [&]() -> UnitResult*
     {
-	if ( anyorder )
-	{
-	    uiString err;
-	    for ( size_t ip=0; ip<res.present_.size() && !failed; ip++ )
-		if ( res.present_[ip] && !sink_->put(keyAt(res.first_+ip),
-				    res.vals_.data()+ip*nz,nz,err) )
-		{
-		    std::lock_guard<std::mutex> lock( outlock );
-		    outerr = err; failed = true;
-		}
-	    return;
-	}
 	std::lock_guard<std::mutex> lock( outlock );
-	pending[iunit] = std::move( res );
+	if ( !freeunits.isEmpty() ) return freeunits.pop();
+	UnitResult* res = new UnitResult;
+	allunits.add( res );
+	return res;
+    };
+    auto deliver = [&]( od_int64 iunit, UnitResult* res )
+    {
+	std::lock_guard<std::mutex> lock( outlock );
+	pending[iunit] = res;
 	while ( !failed )
 	{
 	    auto it = pending.find( nextwrite );
 	    if ( it == pending.end() ) break;
-	    const UnitResult& r = it->second;
+	    UnitResult& r = *it->second;
 	    const od_int64 n = od_int64( r.present_.size() );
 	    for ( od_int64 ip=0; ip<n; ip++ )
 	    {
@@ -524,6 +528,7 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 				 outerr) )
 		    { failed = true; break; }
 	    }
+	    freeunits.add( it->second );
 	    pending.erase( it );
 	    nextwrite++;
 	}
@@ -536,30 +541,49 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	const int outidx = root.getDesc().selectedOutput();
 	BinID lastpurge = BinID::udf();
 	od_int64 localdone = 0;
+	uiString puterr;
 	while ( !failed && shouldContinue() )
 	{
 	    const od_int64 iunit = nextunit++;
 	    if ( iunit >= nrunits ) break;
-	    UnitResult res;
-	    res.first_ = iunit * unitsz;
-	    const od_int64 n = std::min( unitsz, nrpos-res.first_ );
-	    res.vals_.resize( size_t(n*nz), mUdf(float) );
-	    res.present_.resize( size_t(n), 0 );
+	    const od_int64 first = iunit * unitsz;
+	    const od_int64 n = std::min( unitsz, nrpos-first );
+	    UnitResult* res = nullptr;
+	    if ( !anyorder )
+	    {
+		res = getUnit();
+		res->first_ = first;
+		res->vals_.resize( size_t(n*nz) );
+		res->present_.assign( size_t(n), 0 );
+	    }
 	    for ( od_int64 ip=0; ip<n; ip++ )
 	    {
 		if ( !shouldContinue() ) return;
-		const BinID pos = posAt( res.first_+ip );
+		const BinID pos = posAt( first+ip );
 		const bool newrow = hs ? lastpurge.inl() != pos.inl()
 		    : lastpurge.isUdf() || pos.trcNr()-lastpurge.trcNr() > 64
 			|| pos.trcNr() < lastpurge.trcNr();
 		if ( newrow ) { tree.purge( pos ); lastpurge = pos; }
 		DataHolder* dh = root.computeTrace( pos );
-		const ValueSeries<float>* vs = dh ? dh->series( outidx ) : nullptr;
-		if ( vs && dh->arrays()[outidx] )
+		const float* arr = dh && dh->arrays().validIdx(outidx)
+				 ? dh->arrays()[outidx] : nullptr;
+		const int off = arr ? z0 - dh->z0_ : 0;
+		if ( arr && off >= 0 && off+nz <= dh->nrsamples_ )
 		{
-		    const float* arr = dh->arrays()[outidx];
-		    std::copy( arr, arr+nz, res.vals_.data()+ip*nz );
-		    res.present_[ip] = 1;
+		    arr += off;
+		    if ( !res )
+		    {
+			if ( !sink_->put(keyAt(first+ip),arr,nz,puterr) )
+			{
+			    std::lock_guard<std::mutex> lock( outlock );
+			    outerr = puterr; failed = true;
+			}
+		    }
+		    else
+		    {
+			std::copy( arr, arr+nz, res->vals_.data()+ip*nz );
+			res->present_[ip] = 1;
+		    }
 		}
 		else
 		    nrfailed_++;
@@ -570,7 +594,7 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	    }
 	    if ( localdone )
 		{ reportProgress( nrdone_ += localdone ); localdone = 0; }
-	    deliver( iunit, std::move(res) );
+	    if ( res ) deliver( iunit, res );
 	}
     };
 

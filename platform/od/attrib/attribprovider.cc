@@ -36,7 +36,6 @@ Provider::Provider( Desc& desc )
 Provider::~Provider()
 {
     clearCache();
-    deepErase( spare_ );
     for ( Provider* p : inputs_ )
 	if ( p ) p->unRef();
     desc_.unRef();
@@ -121,12 +120,14 @@ void Provider::clearCache()
     for ( auto& e : cache_ ) releaseHolder( e.second );
     cache_.clear();
     deepErase( spare_ );
+    deepErase( spareviews_ );
 }
 
 void Provider::releaseHolder( DataHolder* dh )
 {
     if ( !dh ) return;
-    if ( spare_.size() < 1024 ) spare_.add( dh );
+    ObjectSet<DataHolder>& spare = dh->isView() ? spareviews_ : spare_;
+    if ( spare.size() < 1024 ) spare.add( dh );
     else delete dh;
 }
 
@@ -188,6 +189,29 @@ DataHolder* Provider::newOutputHolder( bool fill )
     DataHolder* dh = new DataHolder( needed_.start, nrsamp );
     for ( int out=0; out<nrOutputs(); out++ )
 	dh->add( !isOutputEnabled(out) );
+    return dh;
+}
+
+
+DataHolder* Provider::newViewHolder()
+{
+    if ( needed_.isUdf() ) return nullptr;
+    const int nrsamp = needed_.stop - needed_.start + 1;
+    while ( !spareviews_.isEmpty() )
+    {
+	DataHolder* dh = spareviews_.pop();
+	bool fits = dh->nrsamples_ == nrsamp && dh->nrSeries() == nrOutputs();
+	for ( int out=0; fits && out<nrOutputs(); out++ )
+	    fits = (dh->series(out) != nullptr) == isOutputEnabled( out );
+	if ( !fits ) { delete dh; continue; }
+	dh->z0_ = needed_.start;
+	return dh;
+    }
+    // Placeholder arrays until pointed at the samples.
+    static const float none = mUdf(float);
+    DataHolder* dh = new DataHolder( needed_.start, nrsamp );
+    for ( int out=0; out<nrOutputs(); out++ )
+	dh->addView( isOutputEnabled(out) ? &none : nullptr );
     return dh;
 }
 

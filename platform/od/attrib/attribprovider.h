@@ -118,6 +118,9 @@ protected:
     virtual DataHolder*	computeAt(const BinID& pos);
     // Undefined-filled unless told the caller writes every sample.
     DataHolder*		newOutputHolder(bool fill=true);
+    // A holder of views over the needed samples, to be pointed at them
+    // (setView); null series for the outputs not enabled.
+    DataHolder*		newViewHolder();
     bool		runComputeData(const DataHolder&,const BinID& relpos,
 				       int z0,int nrsamples) const;
 
@@ -138,6 +141,7 @@ protected:
     int			nrcompthreads_ = 1;
     std::unordered_map<BinID,DataHolder*> cache_;
     ObjectSet<DataHolder> spare_;
+    ObjectSet<DataHolder> spareviews_;
 };
 
 

@@ -1,5 +1,8 @@
 #include "attribstorage.h"
 #include "attribseisio.h"
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 
 namespace Attrib
@@ -126,11 +129,23 @@ MemSeisData::MemSeisData( const StepInterval<float>& zs, int nrcomps )
     : is2d_(true), nrcomps_(nrcomps<1?1:nrcomps), hs_(false), zs_(zs)
 {}
 
-MemSeisData::~MemSeisData() {}
+MemSeisData::~MemSeisData()
+{ std::free( data_ ); }
 
 void MemSeisData::resize( od_int64 nrtrcs )
 {
-    data_.resize( size_t(nrtrcs) * nrZ() * nrcomps_, 0.f );
+    const size_t sz = size_t(nrtrcs) * nrZ() * nrcomps_;
+    if ( sz > datasz_ )
+    {
+	// calloc: large blocks come zeroed from the system and are only
+	// touched when written, by the threads that write them.
+	float* d = static_cast<float*>( std::calloc( sz, sizeof(float) ) );
+	if ( !d ) throw std::bad_alloc();
+	if ( data_ ) std::copy( data_, data_+datasz_, d );
+	std::free( data_ );
+	data_ = d;
+    }
+    datasz_ = sz;
     present_.resize( size_t(nrtrcs), 1 );
 }
 
@@ -179,7 +194,7 @@ float* MemSeisData::trace( const TrcKey& tk, int comp )
 {
     const od_int64 ti = traceIndex( tk );
     if ( ti < 0 || comp < 0 || comp >= nrcomps_ ) return nullptr;
-    return data_.data() + (ti*nrcomps_ + comp) * nrZ();
+    return data_ + (ti*nrcomps_ + comp) * nrZ();
 }
 
 const float* MemSeisData::trace( const TrcKey& tk, int comp ) const
@@ -198,7 +213,14 @@ void MemSeisData::setPresent( const TrcKey& tk, bool yn )
 }
 
 void MemSeisData::setAll( float v )
-{ std::fill( data_.begin(), data_.end(), v ); }
+{ std::fill( data_, data_+datasz_, v ); }
+
+void MemSeisData::setTrace( od_int64 ti, float v )
+{
+    if ( ti < 0 || ti >= nrTraces() ) return;
+    const od_int64 n = od_int64(nrcomps_) * nrZ();
+    std::fill( data_+ti*n, data_+(ti+1)*n, v );
+}
 
 void MemSeisData::setAllPresent( bool yn )
 { std::fill( present_.begin(), present_.end(), yn ? 1 : 0 ); }
@@ -345,46 +367,57 @@ DataHolder* StorageProvider::computeAt( const BinID& pos )
     const TrcKey tk = is2D() ? TrcKey( geomid_, pos.trcNr() ) : TrcKey( pos );
     const int nz = zs_.nrSteps() + 1;
     const int nrcomps = source_->nrComponents();
-    std::vector<const float*> trcs( nrcomps, nullptr );
-    for ( int comp=0; comp<nrcomps; comp++ )
-	if ( isOutputEnabled(comp) )
-	    trcs[comp] = source_->traceData( tk, comp );
+    trcs_.assign( size_t(nrcomps), nullptr );
     bool direct = true;
     for ( int comp=0; comp<nrcomps; comp++ )
-	if ( isOutputEnabled(comp) && !trcs[comp] ) direct = false;
+    {
+	if ( !isOutputEnabled(comp) ) continue;
+	trcs_[comp] = source_->traceData( tk, comp );
+	if ( !trcs_[comp] ) { direct = false; break; }
+    }
     if ( !direct )
     {
 	if ( !source_->getTrace(tk,buf_) || buf_.size() < nz*nrcomps )
 	    return nullptr;
 	for ( int comp=0; comp<nrcomps; comp++ )
-	    trcs[comp] = buf_.arr() + comp*nz;
+	    trcs_[comp] = buf_.arr() + comp*nz;
     }
 
-    DataHolder* dh = newOutputHolder( false );
     // Steps differ only when the engine found another reference step;
     // then the stored samples are taken at the nearest position.
     const bool samestep = std::fabs( refstep_-zs_.step ) < 1e-6f*zs_.step;
+    const int first = needed_.start - firstidx_;
+    const int nrneeded = needed_.stop - needed_.start + 1;
+    if ( direct && samestep && first >= 0 && first+nrneeded <= nz )
+    {
+	// Samples kept in memory and wholly inside: read in place.
+	DataHolder* dh = newViewHolder();
+	for ( int comp=0; comp<nrOutputs(); comp++ )
+	    if ( trcs_[comp] ) dh->setView( comp, trcs_[comp]+first );
+	return dh;
+    }
+
+    DataHolder* dh = newOutputHolder( false );
     for ( int comp=0; comp<nrOutputs(); comp++ )
     {
 	float* arr = dh->arrays()[comp];
 	if ( !arr ) continue;
-	const float* trc = trcs[comp];
+	const float* trc = trcs_[comp];
 	if ( samestep )
 	{
-	    // Plain copy of the overlap, undefined outside the data.
-	    const int first = dh->z0_ - firstidx_;
-	    for ( int idx=0; idx<dh->nrsamples_; idx++ )
-	    {
-		const int sidx = first + idx;
-		arr[idx] = sidx >= 0 && sidx < nz ? trc[sidx] : mUdf(float);
-	    }
+	    // The overlap copied, undefined outside the data.
+	    const int lo = std::min( std::max( -first, 0 ), dh->nrsamples_ );
+	    const int hi = std::max( std::min( nz-first, dh->nrsamples_ ), lo );
+	    std::fill( arr, arr+lo, mUdf(float) );
+	    std::copy( trc+(first+lo), trc+(first+hi), arr+lo );
+	    std::fill( arr+hi, arr+dh->nrsamples_, mUdf(float) );
 	    continue;
 	}
 	for ( int idx=0; idx<dh->nrsamples_; idx++ )
 	{
 	    const int absidx = dh->z0_ + idx;
-	    const int sidx = samestep ? absidx - firstidx_
-		: roundHalfAway( (absidx*refstep_ - zs_.start) / zs_.step );
+	    const int sidx =
+		roundHalfAway( (absidx*refstep_ - zs_.start) / zs_.step );
 	    arr[idx] = sidx >= 0 && sidx < nz ? trc[sidx] : mUdf(float);
 	}
     }

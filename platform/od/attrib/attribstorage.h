@@ -69,6 +69,8 @@ public:
     // 2D: lines added with addLine
 			MemSeisData(const StepInterval<float>& zs,
 				    int nrcomps=1);
+			MemSeisData(const MemSeisData&) = delete;
+    MemSeisData&	operator=(const MemSeisData&) = delete;
 
     bool		is2D() const		{ return is2d_; }
     int			nrComponents() const	{ return nrcomps_; }
@@ -92,6 +94,11 @@ public:
     void		setAllPresent(bool);
     od_int64		nrTraces() const;
     od_int64		nrPresent() const;
+    bool		isPresent( od_int64 trcidx ) const
+			{ return trcidx>=0 && trcidx<nrTraces()
+			      && present_[trcidx]; }
+    // Every component of trace number trcidx.
+    void		setTrace(od_int64 trcidx,float);
 
     // The registry: data sets by id, kept referenced until removed.
     static void		add(const char* id,MemSeisData*);
@@ -113,7 +120,8 @@ protected:
     TrcKeySampling	hs_;
     StepInterval<float>	zs_;
     std::vector<Line>	lines_;
-    std::vector<float>	data_;
+    float*		data_ = nullptr;
+    size_t		datasz_ = 0;
     std::vector<char>	present_;
     BufferStringSet	compnms_;
 
@@ -145,6 +153,7 @@ protected:
     StepInterval<float>	zs_;
     int			firstidx_ = 0;	// absolute index of stored sample 0
     TypeSet<float>	buf_;
+    std::vector<const float*> trcs_;
 };
 
 } // namespace Attrib

@@ -34,3 +34,22 @@ public:
 protected:
     std::vector<T>	v_;
 };
+
+
+// Samples kept elsewhere (a stored trace in memory), read in place.
+template <class T>
+class ViewValueSeries : public ValueSeries<T>
+{
+public:
+			ViewValueSeries( T* arr, od_int64 sz )
+			    : arr_(arr), sz_(sz)	{}
+    T			value( od_int64 i ) const override { return arr_[i]; }
+    void		setValue( od_int64 i, T t ) override { arr_[i] = t; }
+    od_int64		size() const override	{ return sz_; }
+    T*			arr() override		{ return arr_; }
+    const T*		arr() const override	{ return arr_; }
+    void		set( T* arr, od_int64 sz ) { arr_ = arr; sz_ = sz; }
+protected:
+    T*			arr_;
+    od_int64		sz_;
+};
