@@ -15,6 +15,7 @@
 #include "ioman.h"
 #include "plugins.h"
 #include "progstart.h"
+#include "uiattribdescseted.h"
 #include "uiodmain.h"
 #include "uiscreenshots.h"
 #include <QApplication>
@@ -115,6 +116,8 @@ int main( int argc, char** argv )
 	return 1;
 
     uiODMain* mw = ODMainWin();
+    // The host's attribute set editor in the Analysis menu.
+    uiAttribDescSetEd::initMainWinMenu();
     PIM().loadAuto( false, true );
     PIM().loadAuto( true, true );
     int nrplugins = 0;
@@ -137,5 +140,7 @@ int main( int argc, char** argv )
     }
 
     mw->show();
-    return app.exec();
+    const int res = app.exec();
+    uiAttribDescSetEd::deleteMainWinEditors();
+    return res;
 }

@@ -210,6 +210,13 @@ uiAttrDescEd::uiAttrDescEd( uiParent* p, bool is2d, const HelpKey& hk )
 uiAttrDescEd::~uiAttrDescEd()
 { detachAllNotifiers(); }
 
+void uiAttrDescEd::setDescSet( DescSet* ds )
+{
+    ads_ = ds;
+    for ( auto* fld : inpflds_ )
+	fld->setDescSet( ds );
+}
+
 bool uiAttrDescEd::getOutput( Desc& d )
 {
     fillOutput( d, 0 );

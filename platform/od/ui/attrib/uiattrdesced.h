@@ -117,7 +117,8 @@ public:
     bool		setDesc(const Attrib::Desc&);
     bool		commit(Attrib::Desc&);
 
-    void		setDescSet( Attrib::DescSet* ds )	{ ads_ = ds; }
+    // Also the set the input fields offer.
+    void		setDescSet(Attrib::DescSet*);
     Attrib::DescSet*	descSet() const		{ return ads_; }
     bool		is2D() const		{ return is2d_; }
     const HelpKey&	helpKey() const		{ return helpkey_; }
