@@ -181,9 +181,19 @@ void Weight::apply( bool adj, bool add, int nx, int ny, float* x, float* y )
 
 // ConjGradSolver
 
+namespace
+{
+// Growth of the squared gradient over the best one seen: beyond the first
+// the iteration is running away; beyond the second, at the end, the best
+// iterate is returned instead of the last.
+const double cRunAwayFactor = 100.;
+const double cWorseFactor = 10.;
+}
+
 ConjGradSolver::ConjGradSolver( int np, int nx, int nd )
     : np_(std::max(np,0)), nx_(std::max(nx,0)), nd_(std::max(nd,0))
     , r_(nd_), sp_(np_), sx_(nx_), sr_(nd_), gp_(np_), gx_(nx_), gr_(nd_)
+    , bestp_(np_), bestx_(nx_)
 {
 }
 
@@ -201,6 +211,8 @@ int ConjGradSolver::solve( Lop& oper, Lop& shape, float* p, float* x,
 	return 0;
 
     double g0 = 0., gnp = 0.;
+    double bestgn = 0., lastgn = 0.;
+    diverged_ = false;
     int iter = 0;
     for ( ; iter<niter; iter++ )
     {
@@ -219,6 +231,20 @@ int ConjGradSolver::solve( Lop& oper, Lop& shape, float* p, float* x,
 	// the step below would be 0/0.
 	if ( !(gn > 0.) || !std::isfinite(gn) )
 	    break;
+
+	// In single precision the step length loses its accuracy once the
+	// gradient is tiny (a difference of two nearly equal squared norms),
+	// and the iteration can then run away. Keep the best iterate, and stop
+	// when the gradient has grown far beyond it.
+	lastgn = gn;
+	if ( iter == 0 || gn < bestgn )
+	{
+	    bestgn = gn;
+	    std::copy( p, p+np_, bestp_.begin() );
+	    std::copy( x, x+nx_, bestx_.begin() );
+	}
+	else if ( gn > cRunAwayFactor*bestgn )
+	    { diverged_ = true; break; }
 
 	if ( iter == 0 )
 	{
@@ -254,6 +280,13 @@ int ConjGradSolver::solve( Lop& oper, Lop& shape, float* p, float* x,
 	saxpy( nx_, alpha, sx_.data(), 1, x, 1 );
 	saxpy( nd_, alpha, sr_.data(), 1, r_.data(), 1 );
 	gnp = gn;
+    }
+
+    if ( iter > 0 && lastgn > cWorseFactor*bestgn )
+    {
+	diverged_ = true;
+	std::copy( bestp_.begin(), bestp_.end(), p );
+	std::copy( bestx_.begin(), bestx_.end(), x );
     }
     return iter;
 }

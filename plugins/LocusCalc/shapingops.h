@@ -101,7 +101,9 @@ protected:
   shape (p -> x): minimises towards oper(shape p) = dat. Stops after niter
   iterations or when the gradient has dropped below the tolerance; also
   stops at once when a step cannot be formed (zero or non-finite), so the
-  result stays finite whatever the data. */
+  result stays finite whatever the data, and when the gradient grows far
+  beyond the best one seen (the single-precision step has lost its
+  accuracy): the best iterate is then the result. */
 
 class mExpLocusCalc ConjGradSolver
 {
@@ -111,6 +113,8 @@ public:
     // p and x are set, dat is read. Returns the number of iterations done.
     int			solve(Lop& oper,Lop& shape,float* p,float* x,
 			      const float* dat,int niter);
+    // The last solve ran away and gave its best iterate instead.
+    bool		diverged() const	{ return diverged_; }
 
     int			np_, nx_, nd_;
     std::vector<float>	r_;
@@ -118,6 +122,8 @@ public:
     std::vector<float>	gp_, gx_, gr_;
     float		eps_ = 1.f;
     float		tol_ = 1e-6f;
+    std::vector<float>	bestp_, bestx_;
+    bool		diverged_ = false;
 };
 
 
@@ -134,6 +140,7 @@ public:
 
     void		divide(const float* num,const float* den,float* rat);
     int			lastNrIterations() const	{ return lastniter_; }
+    bool		lastDiverged() const	{ return solver_.diverged(); }
     int			size() const			{ return n_; }
 
 protected:

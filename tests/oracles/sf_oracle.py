@@ -15,6 +15,11 @@ usage:
       solution: [I + T'(D^2 - I)T] p = T' D num, rat = T p, T the smoothing
       matrix above, D = diag(den).
       prints "num v...", "den v...", "rat v..." and "amp v..."
+  sf_oracle.py divfile FILE NB FREQ START PAD
+      num = the trace in FILE (one value a line, "#" comments) with PAD
+      zeros before and after, den = cos(2 pi FREQ t) at absolute samples
+      START, START+1, ... formed in single precision as the attribute does;
+      the same dense solution. prints "num v...", "den v...", "rat v..."
 """
 import sys
 import numpy as np
@@ -38,7 +43,7 @@ def out(name, v):
 
 
 mode = sys.argv[1]
-rng = np.random.default_rng(int(sys.argv[2]))
+rng = np.random.default_rng(int(sys.argv[2]) if sys.argv[2].isdigit() else 0)
 if mode == "tri":
     dims = [int(a) for a in sys.argv[3:]]
     ns, nbs = dims[0::2], dims[1::2]
@@ -63,5 +68,22 @@ elif mode == "div":
     out("den", den)
     out("rat", T @ p)
     out("amp", amp)
+elif mode == "divfile":
+    nb, freq = int(sys.argv[3]), float(sys.argv[4])
+    start, pad = int(sys.argv[5]), int(sys.argv[6])
+    trc = np.loadtxt(sys.argv[2], comments='#')
+    num = np.concatenate([np.zeros(pad), trc, np.zeros(pad)]).astype(np.float32)
+    n = len(num)
+    omega = np.float32(2 * np.float64(np.float32(freq))
+                       * np.float64(np.float32(np.pi)))
+    k = np.arange(start, start + n).astype(np.float32)
+    den = np.cos((k * np.float32(0.004)) * omega).astype(np.float32)
+    T = smooth_matrix(n, nb)
+    D = np.diag(den.astype(np.float64))
+    A = np.eye(n) + T.T @ (D @ D - np.eye(n)) @ T
+    p = np.linalg.solve(A, T.T @ D @ num.astype(np.float64))
+    out("num", num)
+    out("den", den)
+    out("rat", T @ p)
 else:
     sys.exit("unknown mode " + mode)

@@ -213,3 +213,44 @@ TEST( SmoothDivider, UnsmoothedIsThePlainRatio )
     for ( int i=0; i<n; i++ )
 	EXPECT_NEAR( rat[i], std::cos(0.2f*i), 5e-3f ) << i;
 }
+
+
+// A trace of the demo volume divided by a 110 Hz basis (as the attribute
+// forms it): in single precision the step length loses its accuracy once
+// the gradient is tiny and the iteration runs away, to ratios ten thousand
+// times too large. The divider keeps its best iterate and stays with the
+// dense solution.
+TEST( SmoothDivider, RunawayIterationGivesTheBestIterate )
+{
+    const auto ref = runOracle( "sf_oracle.py", std::string("divfile ")
+		+ ORV_SOURCE_DIR + "/tests/oracles/ltf_demo_trace.txt "
+		+ "5 110 -11 11" );
+    ASSERT_FALSE( ref.empty() ) << "the numpy reference did not run";
+    const std::vector<float> num = toFloat( ref.at("num") );
+    const std::vector<double>& rat = ref.at( "rat" );
+    const int n = int( num.size() );
+    ASSERT_EQ( n, 523 );
+
+    // The basis exactly as the attribute computes it.
+    const float omega = float( 2. * double(110.f)
+			       * double(3.1415927410125732f) );
+    std::vector<float> den( n );
+    for ( int i=0; i<n; i++ )
+	den[i] = std::cos( float(i-11) * 0.004f * omega );
+
+    int nb = 5;
+    sf::SmoothDivider div( 1, n, &n, &nb, 100 );
+    std::vector<float> res( n );
+    div.divide( num.data(), den.data(), res.data() );
+    EXPECT_TRUE( div.lastDiverged() );
+    EXPECT_LT( div.lastNrIterations(), 100 );
+
+    double maxref = 0., maxerr = 0.;
+    for ( int i=0; i<n; i++ )
+    {
+	maxref = std::max( maxref, std::fabs(rat[i]) );
+	maxerr = std::max( maxerr, std::fabs(res[i]-rat[i]) );
+    }
+    EXPECT_GT( maxref, 0. );
+    EXPECT_LT( maxerr, 0.05*maxref );
+}
