@@ -196,7 +196,7 @@ TEST_F( LTFTest, SingleToneAmplitudeAtItsFrequency )
 {
     struct Case { double hz; const char* gate; };
     for ( const Case& cs : { Case{15.,"-60,60"}, Case{30.,"-20,20"},
-			     Case{55.,"-20,20"} } )
+			     Case{55.,"-20,20"}, Case{100.,"-20,20"} } )
     {
 	SCOPED_TRACE( cs.hz );
 	const double amp = 2.;
