@@ -20,6 +20,8 @@ uiPolygonParSel::uiPolygonParSel( uiParent* p, const uiString& lbl,
 			mCB(this,uiPolygonParSel,clearPush), true );
     clearbut_->attach( rightOf, selbut_ );
     txtfld_->setHSzPol( uiObject::Wide );
+    // The view does not widen by size policy: room for a few names.
+    txtfld_->setPrefWidthInChar( 45 );
     setHAlignObj( txtfld_ );
     updateSummary();
 }
@@ -108,7 +110,7 @@ void uiPolygonParSel::doDlg( CallBacker* )
 } // namespace OrvLib
 
 
-// For od_main --screenshot: every polygon of the survey chosen.
+// For od_main --screenshot: the survey's first two polygons chosen.
 static const bool screenshotadded_ = []
 {
     uiScreenshots::add( "orvlib_polygon_selector", []( uiParent* p )
@@ -123,7 +125,8 @@ static const bool screenshotadded_ = []
 	IOM().getEntries( ctxt, objs );
 	TypeSet<MultiID> ids;
 	for ( const IOObj* obj : objs )
-	    ids.add( obj->key() );
+	    if ( ids.size() < 2 )
+		ids.add( obj->key() );
 	deepErase( objs );
 	multi->setSelectedPolygons( ids );
 	auto* single = new OrvLib::uiPolygonParSel( dlg,
