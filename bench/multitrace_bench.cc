@@ -30,6 +30,20 @@ double now()
 	std::chrono::steady_clock::now().time_since_epoch() ).count();
 }
 
+// Takes the traces and keeps nothing: the computation alone, without the
+// ordered hand-over into a stored result.
+class NullSink : public OutputSink
+{
+public:
+    bool init( const Setup&, uiString& ) override	{ return true; }
+    bool put( const TrcKey&, const float* v, int n, uiString& ) override
+    { sum_ += v[n/2]; return true; }
+    bool finish( uiString& ) override	{ return true; }
+    void discard() override		{}
+    double sum_ = 0;
+};
+
+
 struct Case
 {
     const char*	name_;
@@ -38,9 +52,9 @@ struct Case
     int		halfarea_;	// traces either side of the centre; 0: all
 };
 
-// Best of nrruns, in seconds; the output stays in "mem:MTBench".
+// Best of nrruns, in seconds; with tomem the output stays in "mem:MTBench".
 double timeCase( DescSet& ds, const DescID& id, const TrcKeyZSampling& tkzs,
-		 int nrthreads, int nrruns, od_int64& nrtrcs )
+		 int nrthreads, int nrruns, od_int64& nrtrcs, bool tomem=false )
 {
     double best = 1e30;
     for ( int run=0; run<nrruns; run++ )
@@ -50,7 +64,10 @@ double timeCase( DescSet& ds, const DescID& id, const TrcKeyZSampling& tkzs,
 	Engine eng( ds, id );
 	eng.setNrThreads( nrthreads );
 	eng.setSampling( tkzs );
-	eng.setOutput( new MemOutputSink("mem:MTBench") );
+	if ( tomem )
+	    eng.setOutput( new MemOutputSink("mem:MTBench") );
+	else
+	    eng.setOutput( new NullSink );
 	const double t0 = now();
 	if ( !eng.execute() )
 	{
@@ -105,6 +122,9 @@ int main( int, char** )
     MemSeisData::add( "mem:MTG", grad.ptr() );
 
     const Case cases[] = {
+	// No kernel, no neighbours: what the engine costs around the same
+	// attribute when every position reads one trace only.
+	{ "DeltaCalc no operator (1 trace)", "DeltaCalc", "operator=3", 0 },
 	{ "DeltaCalc Kroon_3 Z", "DeltaCalc", "operator=0 output=2", 0 },
 	{ "DeltaCalc Farid_7 inline", "DeltaCalc", "operator=2 output=0", 0 },
 	{ "MLVFilter size 3 Average", "MLVFilter", "size=3 output=0", 25 },
@@ -115,7 +135,9 @@ int main( int, char** )
 	{ "TiltCalc (10,10) +-1000/+-100 ms", "TiltCalc",
 	  "stepout=10,10 gateBG=-1000,1000 gate=-100,100", 8 } };
 
-    std::printf( "Volume %d x %d traces x %d samples; %d processors here\n",
+    std::printf( "Volume %d x %d traces x %d samples; %d processors here\n"
+		 "Traces per second computed (handed to a sink that keeps "
+		 "nothing), best of a few runs\n",
 		 nrinl, nrcrl, nrz, Threads::getNrThreads() );
     std::printf( "%-34s %8s %12s %12s %10s\n", "attribute", "traces",
 		 "1 thread/s", "8 threads/s", "efficiency" );
@@ -144,7 +166,7 @@ int main( int, char** )
 					  BinID(1,1) );
 	}
 	od_int64 nrtrcs = 0;
-	const int nrruns = cs.halfarea_ > 0 && cs.halfarea_ < 10 ? 1 : 3;
+	const int nrruns = cs.halfarea_ > 0 && cs.halfarea_ < 10 ? 2 : 5;
 	const double t1 = timeCase( ds, id, tkzs, 1, nrruns, nrtrcs );
 	const double t8 = timeCase( ds, id, tkzs, nrthr, nrruns+2, nrtrcs );
 	if ( t1 < 0 || t8 < 0 ) return 1;
@@ -153,13 +175,15 @@ int main( int, char** )
 		     t1 / (nrthr*t8) );
 	std::fflush( stdout );
 
-	if ( BufferString(cs.attrib_) != "DeltaCalc" )
+	if ( BufferString(cs.attrib_) != "DeltaCalc"
+	  || BufferString(cs.params_) == "operator=3" )
 	    continue;
 	// The same volume through scipy.ndimage, and the two results side
 	// by side.
 	const std::string dir = std::string( ORV_BINARY_DIR ) + "/bench";
 	const std::string volfnm = dir + "/multitrace_vol.f32";
 	const std::string resfnm = dir + "/multitrace_res.f32";
+	const double tmem = timeCase( ds, id, tkzs, 1, 1, nrtrcs, true );
 	RefMan<MemSeisData> res = MemSeisData::find( "mem:MTBench" );
 	if ( !res ) return 1;
 	std::ofstream vstrm( volfnm, std::ios::binary );
@@ -191,9 +215,10 @@ int main( int, char** )
 	if ( secs <= 0 )
 	    { std::printf( "   scipy.ndimage: could not be run\n" ); continue; }
 	std::printf( "   scipy.ndimage.correlate1d x3 (1 thread): %.3f s "
-		     "(%.0f traces/s); DeltaCalc 1 thread %.3f s, %d threads "
-		     "%.3f s; max |difference| %.3g\n", secs,
-		     nrtrcs/secs, t1, nrthr, t8, maxdiff );
+		     "(%.0f traces/s); DeltaCalc 1 thread %.3f s (%.3f s into "
+		     "a volume in memory), %d threads %.3f s; max |difference| "
+		     "%.3g\n", secs, nrtrcs/secs, t1, tmem, nrthr, t8,
+		     maxdiff );
     }
     MemSeisData::remove( "mem:MTBench" );
     MemSeisData::remove( "mem:MTSeis" );

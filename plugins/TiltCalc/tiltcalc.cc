@@ -202,25 +202,6 @@ bool TiltCalc::computeData( const DataHolder& output, const BinID&,
     if ( intercepts_.isEmpty() || gradients_.isEmpty() || output.isEmpty() )
 	return false;
 
-    const int m = margin_.stop;
-    const int nrrows = nrsamples + 2*m;
-    const int nroffs = offsets_.size();
-    Eigen::MatrixXd I( nrrows, nroffs ), G( nrrows, nroffs );
-    for ( int t=0; t<nroffs; t++ )
-    {
-	const DataHolder* idh = intercepts_[t];
-	const DataHolder* gdh = gradients_[t];
-	for ( int k=0; k<nrrows; k++ )
-	{
-	    const float iv = idh ? getInputValue( *idh, interceptidx_,
-						  k-m, z0 ) : mUdf(float);
-	    const float gv = gdh ? getInputValue( *gdh, gradientidx_,
-						  k-m, z0 ) : mUdf(float);
-	    I(k,t) = mIsUdf(iv) ? 0. : double(iv);
-	    G(k,t) = mIsUdf(gv) ? 0. : double(gv);
-	}
-    }
-
     const bool needbg = isOutputEnabled(BackgroundAngle)
 		     || isOutputEnabled(AngleDifference)
 		     || isOutputEnabled(Product);
@@ -230,20 +211,40 @@ bool TiltCalc::computeData( const DataHolder& output, const BinID&,
     const bool needstrength = isOutputEnabled(Strength)
 			   || isOutputEnabled(Product);
 
+    // Rows from sample -m to nrsamples-1+m. The background needs only the
+    // per-row sums over the offsets (added in offset order), the event and
+    // the strength only the centre trace: one column of each.
+    const int m = margin_.stop;
+    const int nrrows = nrsamples + 2*m;
+    const int nroffs = offsets_.size();
+    Eigen::VectorXd ic( nrrows ), gc( nrrows );
+    Eigen::VectorXd ii = Eigen::VectorXd::Zero( needbg ? nrrows : 0 );
+    Eigen::VectorXd gg = Eigen::VectorXd::Zero( needbg ? nrrows : 0 );
+    Eigen::VectorXd ig = Eigen::VectorXd::Zero( needbg ? nrrows : 0 );
+    for ( int t=0; t<nroffs; t++ )
+    {
+	if ( !needbg && t != centre_ )
+	    continue;
+	const DataHolder* idh = intercepts_[t];
+	const DataHolder* gdh = gradients_[t];
+	for ( int k=0; k<nrrows; k++ )
+	{
+	    const float ivf = idh ? getInputValue( *idh, interceptidx_,
+						   k-m, z0 ) : mUdf(float);
+	    const float gvf = gdh ? getInputValue( *gdh, gradientidx_,
+						   k-m, z0 ) : mUdf(float);
+	    const double iv = mIsUdf(ivf) ? 0. : double(ivf);
+	    const double gv = mIsUdf(gvf) ? 0. : double(gvf);
+	    if ( needbg )
+		{ ii[k] += iv*iv; gg[k] += gv*gv; ig[k] += iv*gv; }
+	    if ( t == centre_ )
+		{ ic[k] = iv; gc[k] = gv; }
+	}
+    }
+
     Eigen::VectorXd bgangle, evangle, quality, strength;
     if ( needbg )
     {
-	Eigen::VectorXd ii( nrrows ), gg( nrrows ), ig( nrrows );
-	for ( int k=0; k<nrrows; k++ )
-	{
-	    double sii = 0, sgg = 0, sig = 0;
-	    for ( int t=0; t<nroffs; t++ )
-	    {
-		const double iv = I(k,t), gv = G(k,t);
-		sii += iv*iv; sgg += gv*gv; sig += iv*gv;
-	    }
-	    ii[k] = sii; gg[k] = sgg; ig[k] = sig;
-	}
 	bgangle.resize( nrsamples );
 	for ( int j=0; j<nrsamples; j++ )
 	    bgangle[j] = polarizationAngle( windowSum(ii,j+m,halfbg_),
@@ -252,19 +253,16 @@ bool TiltCalc::computeData( const DataHolder& output, const BinID&,
 
     if ( needev )
     {
-	Eigen::VectorXd ii( nrrows ), gg( nrrows ), ig( nrrows );
-	for ( int k=0; k<nrrows; k++ )
-	{
-	    const double iv = I(k,centre_), gv = G(k,centre_);
-	    ii[k] = iv*iv; gg[k] = gv*gv; ig[k] = iv*gv;
-	}
+	const Eigen::VectorXd cii = ic.array().square();
+	const Eigen::VectorXd cgg = gc.array().square();
+	const Eigen::VectorXd cig = ic.array() * gc.array();
 	evangle.resize( nrsamples );
 	quality.resize( nrsamples );
 	for ( int j=0; j<nrsamples; j++ )
 	{
-	    const double a = windowSum( ii, j+m, halfev_ );
-	    const double b = windowSum( ig, j+m, halfev_ );
-	    const double c = windowSum( gg, j+m, halfev_ );
+	    const double a = windowSum( cii, j+m, halfev_ );
+	    const double b = windowSum( cig, j+m, halfev_ );
+	    const double c = windowSum( cgg, j+m, halfev_ );
 	    evangle[j] = polarizationAngle( a, b, c );
 	    quality[j] = std::sqrt( 4*b*b + (a-c)*(a-c) ) / (a + c);
 	}
@@ -281,12 +279,12 @@ bool TiltCalc::computeData( const DataHolder& output, const BinID&,
 	    int kmax = lo, kmin = lo;
 	    for ( int k=lo+1; k<=hi; k++ )
 	    {
-		const double iv = I(k,centre_);
-		if ( iv > I(kmax,centre_) ) kmax = k;
-		if ( iv < I(kmin,centre_) ) kmin = k;
+		const double iv = ic[k];
+		if ( iv > ic[kmax] ) kmax = k;
+		if ( iv < ic[kmin] ) kmin = k;
 	    }
-	    const double imx = I(kmax,centre_), gmx = G(kmax,centre_);
-	    const double imn = I(kmin,centre_), gmn = G(kmin,centre_);
+	    const double imx = ic[kmax], gmx = gc[kmax];
+	    const double imn = ic[kmin], gmn = gc[kmin];
 	    strength[j] = std::sqrt( imx*imx + gmx*gmx )
 			+ std::sqrt( imn*imn + gmn*gmn );
 	}
