@@ -23,8 +23,8 @@ static IOObjContext setContext( bool is2d, bool forread )
 {
     IOObjContext ctxt = AttribDescSetTranslatorGroup::ioContext();
     ctxt.forread_ = forread;
-    if ( forread )
-	ctxt.toselect_.require_.set( "Type", is2d ? "2D" : "3D" );
+    // Sets written elsewhere may lack the entry's "Type": the dimension is
+    // checked on reading instead.
     return ctxt;
 }
 
@@ -872,9 +872,8 @@ DescSet* uiAttribDescSetEd::createEvalSet( const EvalParam& ep, float start,
     for ( int istep=0; istep<nr; istep++ )
     {
 	const float val = start + istep * step;
+	// Its inputs are those of the copied set.
 	RefMan<Desc> cp = new Desc( *base );
-	for ( int inp=0; inp<base->nrInputs(); inp++ )
-	    cp->setInput( inp, base->getInput(inp) );
 	ValParam* cvp = cp->getValParam( ep.key_ );
 	cvp->setValue( val, vidx );
 	if ( !ep.key2_.isEmpty() )

@@ -488,6 +488,29 @@ TEST_F( SetEdTest, EvaluationCopies )
     }
     // The editor's set is left alone.
     EXPECT_EQ( margin(ed,"Sum A")->getFValue(0), -4.f );
+
+    // Through the button's dialog: a zero increment is refused first.
+    drv.onDialog( "Evaluate attribute", []( uiDialog& dlg )
+    {
+	auto* start = findByName<uiGenInput>( dlg, "Initial value" );
+	auto* step = findByName<uiGenInput>( dlg, "Increment" );
+	auto* nr = findByName<uiGenInput>( dlg, "Nr of slices" );
+	ASSERT_TRUE( start && step && nr );
+	EXPECT_EQ( start->getFValue(), -4.f );	// the current value
+	step->setValue( 0.f );
+	EXPECT_FALSE( dlg.pressOK() );
+	step->setValue( 1.f );
+	nr->setValue( 2 );
+	EXPECT_TRUE( dlg.pressOK() );
+    } );
+    ASSERT_TRUE( ed.evaluateAttrib() );
+    drv.expectAllUsed();
+    EXPECT_TRUE( drv.findRecord("error","non-zero increment") );
+    const auto* msg = drv.findRecord( "message", "Evaluation attributes" );
+    ASSERT_TRUE( msg );
+    EXPECT_TRUE( BufferString(msg->text_).contains("Sum A margin=-4") );
+    EXPECT_TRUE( BufferString(msg->text_).contains("Sum A margin=-3") );
+    EXPECT_FALSE( BufferString(msg->text_).contains("margin=-2") );
     // A description without evaluation parameters evaluates nothing.
     ASSERT_TRUE( ed.selectAttrib("Multi B") );
     eps.setEmpty();
