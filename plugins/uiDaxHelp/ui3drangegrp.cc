@@ -13,15 +13,15 @@ const od_int64 cMaxDefined = 2109876542;
 
 IntInpIntervalSpec rangeSpec( const char* pre )
 {
-    IntInpIntervalSpec spec( true );
-    spec.setName( BufferString(pre," Start"), 0 );
-    spec.setName( BufferString(pre," Stop"), 1 );
-    spec.setName( BufferString(pre," step"), 2 );
+    IntInpIntervalSpec intvspec( true );
+    intvspec.setName( BufferString(pre," Start"), 0 );
+    intvspec.setName( BufferString(pre," Stop"), 1 );
+    intvspec.setName( BufferString(pre," step"), 2 );
     const StepInterval<int> lim( -2109876543, 2109876543, 1 );
-    spec.setLimits( lim, 0 );
-    spec.setLimits( lim, 1 );
-    spec.setLimits( StepInterval<int>(1,2109876543,1), 2 );
-    return spec;
+    intvspec.setLimits( lim, 0 );
+    intvspec.setLimits( lim, 1 );
+    intvspec.setLimits( StepInterval<int>(1,2109876543,1), 2 );
+    return intvspec;
 }
 
 bool isSnappable( const StepInterval<int>& rg )
