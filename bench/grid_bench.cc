@@ -1,17 +1,22 @@
 // Horizon gridding: the inverse-distance variants and nearest neighbour
 // against gdal_grid on the same points and grid, in the same run, for 10^3
-// to 10^6 points on a 1001 x 1001 grid.
-// Run: bench/grid_bench [maxpoints]   (needs gdal_grid on the PATH)
+// to 10^6 points on a 1001 x 1001 grid; every pair of grids is compared.
+// Run: bench/grid_bench [maxpoints [repeats]]   (needs gdal_grid on the PATH
+// and the GDAL Python bindings for the comparison)
 
 #include "gridder2d.h"
+#include "kdtree2d.h"
 #include "paralleltask.h"
 #include "surveyfixture.h"
 #include "survinfo.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -21,6 +26,12 @@ namespace
 {
 
 const int cFirst = 1000, cLast = 2000;	// inlines and crosslines
+const int cNr = cLast - cFirst + 1;
+const double cMaxSeconds = 60.;		// a run expected to take longer is
+					// skipped
+const char* sSmooth = "power=2:smoothing=0.031622776601683794";
+
+enum GdalRadius { Given, Huge, Tight };
 
 struct Variant
 {
@@ -28,25 +39,25 @@ struct Variant
     const char*	method_;
     float	radius_;	// XY units, 25 m bins: R = r/25 grid units
     int		maxpts_;
-    const char*	gdalalgo_;
-    int		maxnrpoints_;	// skipped above this many points
+    const char*	gdalalgo_;	// %s: smoothing; %g: radius
+    GdalRadius	gdalradius_;
 };
 
+// GDAL counts d <= R and the tree d < R: R = 7.5 has no on-node point at R.
 const Variant sVariants[] =
 {
     { "IDW global", "Inverse Distance Weighted", mUdf(float), mUdf(int),
-      "invdist:power=2:smoothing=0.031622776601683794:nodata=1e30", 1000 },
+      "invdist:%s:nodata=1e30", Given },
     { "IDW KNN m=12", "Inverse Distance Weighted", mUdf(float), 12,
-      "invdistnn:power=2:smoothing=0.031622776601683794:radius=1e6:"
-      "max_points=12:min_points=1:nodata=1e30", 10000 },
-    { "IDW local R=8", "Inverse Distance Weighted", 200.f, mUdf(int),
-      "invdistnn:power=2:smoothing=0.031622776601683794:radius=8:"
-      "max_points=0:min_points=1:nodata=1e30", 1000000 },
-    { "IDW local R=8 m=12", "Inverse Distance Weighted", 200.f, 12,
-      "invdistnn:power=2:smoothing=0.031622776601683794:radius=8:"
-      "max_points=12:min_points=1:nodata=1e30", 1000000 },
+      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Huge },
+    { "IDW KNN m=12 tightR", "Inverse Distance Weighted", mUdf(float), 12,
+      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Tight },
+    { "IDW local R=7.5", "Inverse Distance Weighted", 187.5f, mUdf(int),
+      "invdistnn:%s:radius=%g:max_points=0:min_points=1:nodata=1e30", Given },
+    { "IDW local R=7.5 m=12", "Inverse Distance Weighted", 187.5f, 12,
+      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Given },
     { "Nearest", "Nearest Neighbour", mUdf(float), mUdf(int),
-      "nearest:radius=0.25:nodata=1e30", 1000000 },
+      "nearest:radius=0.25:nodata=1e30", Given },
 };
 
 double now()
@@ -72,12 +83,74 @@ IOPar makePar( const Variant& v )
     return par;
 }
 
+struct Points
+{
+    std::vector<Coord>	pos_;
+    std::vector<float>	val_;
+};
+
+// A node whose m-th and (m+1)-th nearest samples (within r2) are equally far
+// has no single answer: not compared.
+std::vector<unsigned char> tieMask( const Points& pts, int m, double r2 )
+{
+    std::vector<unsigned char> mask( size_t(cNr)*cNr, 0 );
+    if ( mIsUdf(m) )
+	return mask;
+    const orvkd::KdTree2D<std::vector<Coord> > tree( pts.pos_ );
+    std::vector<orvkd::KdTree2D<std::vector<Coord> >::Found> found;
+    for ( int li=0; li<cNr; li++ )
+	for ( int ti=0; ti<cNr; ti++ )
+	{
+	    tree.knnSearch( cFirst+li, cFirst+ti, size_t(m)+1, found );
+	    if ( found.size() > size_t(m) && found[m].second < r2 &&
+		 found[m].second == found[m-1].second )
+		mask[size_t(li)*cNr+ti] = 1;
+	}
+    return mask;
+}
+
+// Largest distance of a node to its m-th nearest sample: gdal_grid with a
+// radius beyond it picks the same m samples as a search without radius.
+double knnReach( const Points& pts, int m )
+{
+    const orvkd::KdTree2D<std::vector<Coord> > tree( pts.pos_ );
+    std::vector<orvkd::KdTree2D<std::vector<Coord> >::Found> found;
+    double maxd2 = 0.;
+    for ( int li=0; li<cNr; li++ )
+	for ( int ti=0; ti<cNr; ti++ )
+	{
+	    tree.knnSearch( cFirst+li, cFirst+ti, size_t(m), found );
+	    if ( !found.empty() )
+		maxd2 = std::max( maxd2, found.back().second );
+	}
+    return std::floor( std::sqrt(maxd2) ) + 1.5;	// never on a node
+}
+
+struct Timing
+{
+    double	seconds_ = -1.;		// negative: not run
+    double	prep_ = 0.;		// of which loading and masking
+    double	estimate_ = -1.;	// when skipped
+    bool	ok_ = false;
+};
+
+// Cost grows at most linearly with the number of points in every variant
+// here (all-point sums, or radius searches over a denser set).
+double estimate( const std::map<int,double>& done, int nrpts )
+{
+    if ( done.empty() )
+	return 0.;
+    const auto last = std::prev( done.end() );
+    return last->second * double(nrpts) / last->first;
+}
+
 }
 
 
 int main( int argc, char** argv )
 {
     const int maxnr = argc > 1 ? std::atoi( argv[1] ) : 1000000;
+    const int repeats = argc > 2 ? std::max( 1, std::atoi(argv[2]) ) : 3;
     SurveyInfo si;
     si.setRanges( StepInterval<int>(cFirst,cLast,1),
 		  StepInterval<int>(cFirst,cLast,1),
@@ -87,37 +160,56 @@ int main( int argc, char** argv )
     Survey::setCurrentInfo( si );
 
     char tmpl[] = "/tmp/grid_bench_XXXXXX";
-    const std::string dir = mkdtemp( tmpl ) ? tmpl : "/tmp";
-    const int nrnodes1 = cLast - cFirst + 1;
+    if ( !mkdtemp(tmpl) )
+	{ std::fprintf( stderr, "cannot make a temporary folder\n" ); return 1; }
+    const std::string dir = tmpl;
     std::printf( "Grid %d x %d nodes, %d threads; gdal_grid with "
-		 "GDAL_NUM_THREADS=ALL_CPUS. Times in seconds: ours = binning, "
-		 "mask and interpolation; gdal = the whole gdal_grid run "
-		 "(reading the CSV, writing a GeoTIFF).\n\n",
-		 nrnodes1, nrnodes1, Threads::getNrThreads() );
-    std::printf( "%-20s %9s %10s %10s %8s\n", "variant", "points", "ours",
-		 "gdal_grid", "ratio" );
+		 "GDAL_NUM_THREADS=ALL_CPUS.\nTimes in seconds, best of %d "
+		 "(one run at 10^6 points): ours = mask, binning and "
+		 "interpolation, (prep) its masking part; gdal = the whole gdal_grid run (reading the "
+		 "CSV, writing a GeoTIFF).\nA run expected to take more than "
+		 "%.0f s (linear growth from the previous row) is skipped.\n"
+		 "maxdiff: largest |ours - gdal| / max(1,|gdal|) over the "
+		 "nodes compared (nodes with a tie at the m-th nearest "
+		 "sample left out); udf: nodes defined on one side only.\n"
+		 "tightR: gdal_grid's radius just beyond every node's 12th "
+		 "nearest sample, which selects the same samples as an "
+		 "unlimited radius.\n\n",
+		 cNr, cNr, Threads::getNrThreads(), repeats, cMaxSeconds );
+    std::printf( "%-21s %8s %9s %6s %9s %7s %8s %9s %5s\n", "variant",
+		 "points", "ours", "(prep)", "gdal_grid", "ratio", "R gdal",
+		 "maxdiff", "udf" );
+    std::fflush( stdout );
 
+    std::map<std::string,std::map<int,double> > oursdone, gdaldone;
     for ( int nrpts=1000; nrpts<=maxnr; nrpts*=10 )
     {
+	const int nrrep = nrpts >= 1000000 ? 1 : repeats;
 	// Distinct on-node points, the same for both sides
 	std::mt19937 rng( 12345 );
-	std::vector<int> nodes( size_t(nrnodes1)*nrnodes1 );
+	std::vector<int> nodes( size_t(cNr)*cNr );
 	for ( size_t idx=0; idx<nodes.size(); idx++ ) nodes[idx] = int(idx);
+	Points pts;
 	for ( int idx=0; idx<nrpts && idx<int(nodes.size()); idx++ )
 	{
 	    std::uniform_int_distribution<int> pick( idx, int(nodes.size())-1 );
 	    std::swap( nodes[idx], nodes[pick(rng)] );
+	    const int li = nodes[idx] / cNr, ti = nodes[idx] % cNr;
+	    pts.pos_.push_back( Coord(cFirst+li,cFirst+ti) );
+	    pts.val_.push_back( float(1000 + 0.1*li - 0.05*ti
+				      + 3.*std::sin(li/40.)*std::cos(ti/55.)) );
 	}
 	const std::string csv = dir + "/pts.csv", vrt = dir + "/pts.vrt";
 	{
 	    std::ofstream strm( csv );
 	    strm << "x,y,z\n";
-	    for ( int idx=0; idx<nrpts; idx++ )
+	    char buf[128];
+	    for ( size_t idx=0; idx<pts.pos_.size(); idx++ )
 	    {
-		const int inl = cFirst + nodes[idx] / nrnodes1;
-		const int crl = cFirst + nodes[idx] % nrnodes1;
-		strm << inl << "," << crl << ","
-		     << 1000 + 0.1*(inl-cFirst) - 0.05*(crl-cFirst) << "\n";
+		std::snprintf( buf, sizeof(buf), "%d,%d,%.17g\n",
+			       int(pts.pos_[idx].x), int(pts.pos_[idx].y),
+			       double(pts.val_[idx]) );
+		strm << buf;
 	    }
 	    std::ofstream vstrm( vrt );
 	    vstrm << "<OGRVRTDataSource><OGRVRTLayer name=\"pts\"><SrcDataSource>"
@@ -125,39 +217,127 @@ int main( int argc, char** argv )
 		  "<GeometryField encoding=\"PointFromColumns\" x=\"x\" y=\"y\" "
 		  "z=\"z\"/></OGRVRTLayer></OGRVRTDataSource>\n";
 	}
+	const double tightr = knnReach( pts, 12 );
 
 	for ( const Variant& v : sVariants )
 	{
-	    if ( nrpts > v.maxnrpoints_ )
-		continue;
-	    orvGridder2D* gdr = orvGridder2D::create( v.method_ );
-	    gdr->usePar( makePar(v) );
-	    for ( int idx=0; idx<nrpts; idx++ )
-		gdr->setPoint( Coord(cFirst + nodes[idx]/nrnodes1,
-				     cFirst + nodes[idx]%nrnodes1),
-			       float(1000 + 0.1*(nodes[idx]/nrnodes1)
-				     - 0.05*(nodes[idx]%nrnodes1)) );
-	    const double t0 = now();
-	    const bool ok = gdr->prepareForGridding(nullptr) &&
-			    gdr->executeGridding(nullptr);
-	    const double ours = now() - t0;
-	    delete gdr;
+	    const std::string key( v.name_ );
+	    Timing ours, gdal;
+	    const std::string oursbin = dir + "/ours.bin";
+	    const std::string maskbin = dir + "/ties.bin";
+	    ours.estimate_ = estimate( oursdone[key], nrpts );
+	    if ( ours.estimate_ <= cMaxSeconds )
+	    {
+		for ( int irep=0; irep<nrrep; irep++ )
+		{
+		    orvGridder2D* gdr = orvGridder2D::create( v.method_ );
+		    gdr->usePar( makePar(v) );
+		    for ( size_t idx=0; idx<pts.pos_.size(); idx++ )
+			gdr->setPoint( pts.pos_[idx], pts.val_[idx] );
+		    gdr->keepDoubleGrid( irep == 0 );
+		    const double t0 = now();
+		    ours.ok_ = gdr->prepareForGridding(nullptr);
+		    const double tprep = now() - t0;
+		    ours.ok_ = ours.ok_ && gdr->executeGridding(nullptr);
+		    const double t = now() - t0;
+		    if ( ours.seconds_ < 0. || t < ours.seconds_ )
+			{ ours.seconds_ = t; ours.prep_ = tprep; }
+		    if ( irep == 0 && ours.ok_ && gdr->getDoubleGrid() )
+		    {
+			std::ofstream strm( oursbin, std::ios::binary );
+			strm.write( (const char*)gdr->getDoubleGrid()->getData(),
+				    sizeof(double)*size_t(cNr)*cNr );
+		    }
+		    delete gdr;
+		    if ( !ours.ok_ || t > 5. )
+			break;
+		}
+		oursdone[key][nrpts] = ours.seconds_;
+	    }
 
-	    const std::string cmd = "GDAL_NUM_THREADS=ALL_CPUS gdal_grid -q "
-		"-zfield z -l pts -a " + std::string(v.gdalalgo_) +
-		" -txe " + std::to_string(cFirst-0.5) + " " +
-		std::to_string(cLast+0.5) + " -tye " +
-		std::to_string(cFirst-0.5) + " " + std::to_string(cLast+0.5) +
-		" -outsize " + std::to_string(nrnodes1) + " " +
-		std::to_string(nrnodes1) + " -ot Float64 " + vrt + " " + dir +
-		"/out.tif";
-	    const double t1 = now();
-	    const int rc = std::system( cmd.c_str() );
-	    const double gdal = now() - t1;
-	    std::printf( "%-20s %9d %10.3f %10.3f %8.1f%s\n", v.name_, nrpts,
-			 ours, gdal, gdal/ours,
-			 ok && rc == 0 ? "" : "  (a run failed)" );
+	    const double gdalr = v.gdalradius_ == Huge ? 1e6
+			       : v.gdalradius_ == Tight ? tightr
+			       : mIsUdf(v.radius_) ? 1e30 : double(v.radius_) / 25.;
+	    char algo[512];
+	    std::snprintf( algo, sizeof(algo), v.gdalalgo_, sSmooth, gdalr );
+	    gdal.estimate_ = estimate( gdaldone[key], nrpts );
+	    const std::string tif = dir + "/out.tif";
+	    if ( gdal.estimate_ <= cMaxSeconds )
+	    {
+		for ( int irep=0; irep<nrrep; irep++ )
+		{
+		    const std::string cmd = "GDAL_NUM_THREADS=ALL_CPUS gdal_grid "
+			"-q -zfield z -l pts -a " + std::string(algo) +
+			" -txe " + std::to_string(cFirst-0.5) + " " +
+			std::to_string(cLast+0.5) + " -tye " +
+			std::to_string(cFirst-0.5) + " " +
+			std::to_string(cLast+0.5) + " -outsize " +
+			std::to_string(cNr) + " " + std::to_string(cNr) +
+			" -ot Float64 " + vrt + " " + tif;
+		    const double t1 = now();
+		    gdal.ok_ = std::system( cmd.c_str() ) == 0;
+		    const double t = now() - t1;
+		    if ( gdal.seconds_ < 0. || t < gdal.seconds_ )
+			gdal.seconds_ = t;
+		    if ( !gdal.ok_ || t > 5. )
+			break;
+		}
+		gdaldone[key][nrpts] = gdal.seconds_;
+	    }
+
+	    std::string cmp = "        -     -";
+	    if ( ours.ok_ && gdal.ok_ )
+	    {
+		const double r2 = mIsUdf(v.radius_) ? 1e300
+				: std::pow( double(v.radius_)/25., 2 );
+		const std::vector<unsigned char> mask =
+				tieMask( pts, v.maxpts_, r2 );
+		{
+		    std::ofstream strm( maskbin, std::ios::binary );
+		    strm.write( (const char*)mask.data(), mask.size() );
+		}
+		const std::string outtxt = dir + "/cmp.txt";
+		const std::string cmd = std::string("'") + ORV_PYTHON + "' '" +
+		    ORV_SOURCE_DIR + "/tests/oracles/grid_bench_compare.py' '" +
+		    oursbin + "' '" + maskbin + "' '" + tif + "' " +
+		    std::to_string(cNr) + " > '" + outtxt + "'";
+		if ( std::system(cmd.c_str()) == 0 )
+		{
+		    std::ifstream strm( outtxt );
+		    double maxdiff = -1.; long long nrudf = -1;
+		    if ( strm >> maxdiff >> nrudf )
+		    {
+			char buf[64];
+			std::snprintf( buf, sizeof(buf), "%9.1e %5lld",
+				       maxdiff, nrudf );
+			cmp = buf;
+		    }
+		}
+	    }
+
+	    auto col = []( const Timing& t )
+	    {
+		char buf[64];
+		if ( t.seconds_ >= 0. )
+		    std::snprintf( buf, sizeof(buf), "%9.3f%s", t.seconds_,
+				   t.ok_ ? "" : "!" );
+		else
+		    std::snprintf( buf, sizeof(buf), "skip~%.0fs", t.estimate_ );
+		return std::string( buf );
+	    };
+	    char ratio[32] = "      -";
+	    if ( ours.seconds_ > 0. && gdal.seconds_ > 0. )
+		std::snprintf( ratio, sizeof(ratio), "%7.1f",
+			       gdal.seconds_/ours.seconds_ );
+	    char rtxt[32] = "       -";
+	    if ( gdalr < 1e20 )
+		std::snprintf( rtxt, sizeof(rtxt), "%8.4g", gdalr );
+	    std::printf( "%-21s %8d %9s %6.3f %9s %s %s %s\n", v.name_, nrpts,
+			 col(ours).c_str(), ours.prep_, col(gdal).c_str(),
+			 ratio, rtxt, cmp.c_str() );
 	    std::fflush( stdout );
+	    std::remove( oursbin.c_str() );
+	    std::remove( tif.c_str() );
 	}
     }
     std::system( ("rm -rf '" + dir + "'").c_str() );

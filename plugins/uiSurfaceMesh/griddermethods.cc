@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -61,6 +62,45 @@ struct WeightedMean
 };
 
 
+// Sums of w and w*v over samples with w = 1/(d2 + 0.001), four lanes at a
+// time. The lanes are explicit vectors so that every build (and both
+// clones) adds in the same order and gives the same result.
+typedef double Lanes4 __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx2","default")))
+void sumInvDist( const double* xs, const double* ys, const double* vs,
+		 size_t n, double qx, double qy, double& sumw, double& sumwv )
+{
+    const Lanes4 qx4 = { qx, qx, qx, qx }, qy4 = { qy, qy, qy, qy };
+    const Lanes4 eps4 = { 0.001, 0.001, 0.001, 0.001 };
+    const Lanes4 one4 = { 1., 1., 1., 1. };
+    Lanes4 sw = { 0., 0., 0., 0. }, swv = sw;
+    size_t idx = 0;
+    for ( ; idx+4<=n; idx+=4 )
+    {
+	Lanes4 x, y, v;
+	std::memcpy( &x, xs+idx, sizeof(x) );
+	std::memcpy( &y, ys+idx, sizeof(y) );
+	std::memcpy( &v, vs+idx, sizeof(v) );
+	const Lanes4 dx = x - qx4, dy = y - qy4;
+	const Lanes4 w = one4 / (dx*dx + dy*dy + eps4);
+	sw += w;
+	swv += w * v;
+    }
+    double sumw0 = (sw[0] + sw[1]) + (sw[2] + sw[3]);
+    double sumwv0 = (swv[0] + swv[1]) + (swv[2] + swv[3]);
+    for ( ; idx<n; idx++ )
+    {
+	const double dx = xs[idx] - qx, dy = ys[idx] - qy;
+	const double w = 1. / (dx*dx + dy*dy + 0.001);
+	sumw0 += w;
+	sumwv0 += w * vs[idx];
+    }
+    sumw = sumw0;
+    sumwv = sumwv0;
+}
+
+
 class IDWGlobalInterpolator : public ParallelTask
 { mODTextTranslationClass(IDWGlobalInterpolator)
 public:
@@ -72,6 +112,23 @@ uiString uiNrDoneText() const override	{ return sPosFinished(); }
 od_int64 nrIterations() const override	{ return gdr_.nodesToFill().size(); }
 
 protected:
+bool doPrepare( int ) override
+{
+    // Samples as separate coordinate arrays for the vector loop
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& vals = gdr_.values();
+    const size_t n = size_t( pts.size() );
+    try { xs_.resize( n ); ys_.resize( n ); vs_.resize( n ); }
+    catch ( ... ) { return false; }
+    for ( size_t idx=0; idx<n; idx++ )
+    {
+	xs_[idx] = pts[int(idx)].x;
+	ys_[idx] = pts[int(idx)].y;
+	vs_[idx] = double( vals[int(idx)] );
+    }
+    return true;
+}
+
 bool doWork( od_int64 start, od_int64 stop, int ) override
 {
     const TypeSet<Coord>& pts = gdr_.points();
@@ -85,11 +142,20 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
 	const Coord q = gdr_.nodePos( gidx );
 	WeightedMean mean;
-	for ( int ip=0; ip<pts.size(); ip++ )
+	if ( hasfaults )
 	{
-	    if ( hasfaults && gdr_.crossesFault(q,pts[ip]) )
-		continue;
-	    mean.add( pts[ip].sqHorDistTo(q), vals[ip] );
+	    for ( int ip=0; ip<pts.size(); ip++ )
+	    {
+		if ( gdr_.crossesFault(q,pts[ip]) )
+		    continue;
+		mean.add( pts[ip].sqHorDistTo(q), vals[ip] );
+	    }
+	}
+	else
+	{
+	    sumInvDist( xs_.data(), ys_.data(), vs_.data(), xs_.size(),
+			q.x, q.y, mean.sumw_, mean.sumwv_ );
+	    mean.nr_ = int( xs_.size() );
 	}
 	writer.set( gidx, mean.value() );
 	quickAddToNrDone( idx );
@@ -98,6 +164,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 }
     orvGridder2D&	gdr_;
     Threads::Lock	lock_;
+    std::vector<double>	xs_, ys_, vs_;
 };
 
 
@@ -151,7 +218,26 @@ class IDWLocalInterpolator : public ParallelTask
 { mODTextTranslationClass(IDWLocalInterpolator)
 public:
 IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree )
-    : gdr_(gdr), tree_(tree)	{ enableNrDoneCounting( true ); }
+    : gdr_(gdr), tree_(tree)
+{
+    enableNrDoneCounting( true );
+    const int maxnr = gdr.maxPoints();
+    if ( !mIsUdf(maxnr) )
+	radiusfirst_ = expectedWithin( gdr.gridRadius2() ) <= 8. * maxnr;
+}
+
+//! Samples expected within the radius of a node, at the mean density
+double expectedWithin( double r2 ) const
+{
+    const TypeSet<Coord>& pts = gdr_.points();
+    if ( pts.isEmpty() )
+	return 0.;
+    Interval<double> xrg( pts[0].x, pts[0].x ), yrg( pts[0].y, pts[0].y );
+    for ( int idx=1; idx<pts.size(); idx++ )
+	{ xrg.include( pts[idx].x, false ); yrg.include( pts[idx].y, false ); }
+    const double area = (xrg.width(false)+1.) * (yrg.width(false)+1.);
+    return std::min( double(pts.size()), pts.size() * M_PI * r2 / area );
+}
 uiString uiMessage() const override
 { return tr("IDW local interpolation"); }
 uiString uiNrDoneText() const override	{ return sPosFinished(); }
@@ -189,11 +275,20 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	}
 	if ( !hasfaults )
 	{
-	    // The m nearest within the radius, ties by index as below
-	    tree_.knnSearch( q.x, q.y, size_t(maxnr), work );
-	    for ( const auto& f : work )
+	    // The m nearest within the radius, ties by index as below. Both
+	    // searches give that set; the radius one is cheaper when few
+	    // samples lie within the radius (no far neighbours visited).
+	    if ( radiusfirst_ )
+		tree_.radiusSearch( q.x, q.y, r2, work );
+	    else
+		tree_.knnSearch( q.x, q.y, size_t(maxnr), work );
+	    const size_t nr = std::min( work.size(), size_t(maxnr) );
+	    for ( size_t ifound=0; ifound<nr; ifound++ )
+	    {
+		const PointTree::Found& f = work[ifound];
 		if ( f.second < r2 )
 		    mean.add( f.second, vals[int(f.first)] );
+	    }
 	    writer.set( gidx, mean.value() );
 	    quickAddToNrDone( idx );
 	    continue;
@@ -215,6 +310,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
     Threads::Lock	lock_;
+    bool		radiusfirst_ = false;
 };
 
 

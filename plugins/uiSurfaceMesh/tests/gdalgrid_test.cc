@@ -23,8 +23,8 @@ struct GdalCase
 };
 
 // The project's weight 1/(d2 + 0.001) is GDAL's power 2 with smoothing
-// sqrt(0.001). GDAL counts d <= R, the tree d < R: R = 4.5 has no point
-// exactly at R on an integer grid.
+// sqrt(0.001). GDAL counts d <= R, the tree d < R: R = 4.5 or 12.5 has no
+// point exactly at R on an integer grid.
 const char* sSmooth = "power=2:smoothing=0.031622776601683794";
 
 const GdalCase sCases[] =
@@ -35,6 +35,9 @@ const GdalCase sCases[] =
       "invdistnn:%s:radius=4.5:max_points=0:min_points=1:nodata=1e30" },
     { "IDWLocalRadiusCapped", "Inverse Distance Weighted", 112.5f, 6,
       "invdistnn:%s:radius=4.5:max_points=6:min_points=1:nodata=1e30" },
+    // Many samples per radius: the capped search goes by nearest first
+    { "IDWLocalWideCapped", "Inverse Distance Weighted", 312.5f, 2,
+      "invdistnn:%s:radius=12.5:max_points=2:min_points=1:nodata=1e30" },
     { "IDWKNN", "Inverse Distance Weighted", mUdf(float), 8,
       "invdistnn:%s:radius=1e6:max_points=8:min_points=1:nodata=1e30" },
     { "Nearest", "Nearest Neighbour", mUdf(float), mUdf(int),
@@ -106,8 +109,9 @@ TEST_P( GdalGrid, SameNodesAsGdalGrid )
     const std::vector<double> ref = gridtest::numbers( output );
     ASSERT_EQ( ref.size(), size_t(3*hs.totalNr()) );
 
-    const double r2 = mIsUdf(tc.radius_) ? 1e12 : 4.5*4.5;
-    int nrcompared = 0, nrdefined = 0;
+    const double r2 = mIsUdf(tc.radius_) ? 1e12
+		    : std::pow( double(tc.radius_)/25., 2 );
+    int nrcompared = 0, nrdefined = 0, nrreached = 0;
     for ( size_t idx=0; idx<ref.size(); idx+=3 )
     {
 	const int i = int(ref[idx]), c = int(ref[idx+1]);
@@ -117,6 +121,9 @@ TEST_P( GdalGrid, SameNodesAsGdalGrid )
 	    continue;
 	const double val = dgrid->get( hs.lineIdx(i), hs.trcIdx(c) );
 	nrcompared++;
+	for ( const Coord& p : pts )
+	    if ( p.sqHorDistTo(q) < r2 )
+		{ nrreached++; break; }
 	if ( mIsUdf(gdalval) )
 	{
 	    EXPECT_TRUE( mIsUdf(val) ) << i << "/" << c << ": " << val;
@@ -133,10 +140,10 @@ TEST_P( GdalGrid, SameNodesAsGdalGrid )
     EXPECT_GT( nrcompared, int(hs.totalNr())/2 );
     if ( BufferString(tc.method_) == "Nearest Neighbour" )
 	EXPECT_EQ( nrdefined, 58 );
-    else if ( mIsUdf(tc.radius_) )
-	EXPECT_EQ( nrdefined, nrcompared );
     else
-	EXPECT_LT( nrdefined, nrcompared );	// holes beyond the radius
+	EXPECT_EQ( nrdefined, nrreached );	// holes beyond the radius
+    if ( !mIsUdf(tc.radius_) && tc.radius_ < 200.f )
+	EXPECT_LT( nrreached, nrcompared );
 }
 
 INSTANTIATE_TEST_SUITE_P( Variants, GdalGrid, ::testing::ValuesIn(sCases),
