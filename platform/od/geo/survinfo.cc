@@ -51,7 +51,7 @@ const ZDomain::Def& SurveyInfo::zDomain() const
 static int snapComp( int v, int start, int step, int dir )
 {
     if ( step == 0 ) return v;
-    const double f = double(v - start) / step;
+    const double f = double(od_int64(v) - start) / step;
     const double k = dir < 0 ? std::floor(f) : dir > 0 ? std::ceil(f)
 			     : double(mNINT64(f));
     return start + int(k) * step;
