@@ -6,7 +6,7 @@
 //     and the parallel efficiency T1 / (N TN). The CPU time of the process
 //     tells how many cores the run really got on a loaded machine.
 //
-// attrib_bench [nrthreads [nochunk|profile]]
+// attrib_bench [nrthreads [nochunk|profile|profilecopy]]
 
 #include "attribengine.h"
 #include "attribfactory.h"
@@ -177,6 +177,8 @@ int main( int argc, char** argv )
     const DescID gid = ds.getStoredID( "mem:G", 0, "G" );
     const DescID cp = ds.createDesc( "BenchCopy", "Copy" );
     ds.getDesc( cp )->setInput( 0, ds.getDesc(iid) );
+    if ( argc > 2 && std::string(argv[2]) == "profilecopy" )
+	{ timeEngine( ds, cp, 1, 1, false, 60 ); return 0; }
     const Timing tcopynull = timeEngine( ds, cp, 1, 1, false );
     const Timing tcopymem = timeEngine( ds, cp, 1, 1, true );
 

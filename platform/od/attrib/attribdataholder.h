@@ -38,9 +38,11 @@ public:
     // Inline and non-virtual: the attributes' inner loops use them.
     float		value( int series, int idx ) const
 			{
-			    const ValueSeries<float>* vs = series_(series);
-			    return vs && idx>=0 && idx<nrsamples_
-				 ? arrs_[series][idx] : mUdf(float);
+			    const float* arr = unsigned(series)
+					< unsigned(arrs_.size())
+				? arrs_[series] : nullptr;
+			    return arr && unsigned(idx) < unsigned(nrsamples_)
+				 ? arr[idx] : mUdf(float);
 			}
 
     int			z0_;

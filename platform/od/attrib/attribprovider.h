@@ -153,9 +153,11 @@ inline void Provider::setOutputValue( const DataHolder& h, int outidx,
 				      int sampleidx, int z0, float val )
 {
     const int idx = z0 - h.z0_ + sampleidx;
-    if ( idx < 0 || idx >= h.nrsamples_ || !h.arrays().validIdx(outidx) )
+    const TypeSet<float*>& arrs = h.arrays();
+    if ( unsigned(idx) >= unsigned(h.nrsamples_)
+      || unsigned(outidx) >= unsigned(arrs.size()) )
 	return;
-    float* arr = h.arrays()[outidx];
+    float* arr = arrs[outidx];
     if ( arr ) arr[idx] = val;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 #include <cmath>
 
 namespace Attrib
@@ -118,6 +119,35 @@ StoredTraceSource* StoredSources::open( const char* id, uiString& err )
 }
 
 
+namespace
+{
+// Zeroed samples that cost nothing until written: large volumes are mapped
+// from the system (in huge pages where it allows) and their pages are
+// first touched by the threads that write them.
+const size_t sMapFromBytes = size_t(8) << 20;
+
+float* allocZeroed( size_t nrbytes, bool& mapped )
+{
+    mapped = nrbytes >= sMapFromBytes;
+    if ( !mapped )
+	return static_cast<float*>( std::calloc( nrbytes ? nrbytes : 1, 1 ) );
+    void* p = mmap( nullptr, nrbytes, PROT_READ|PROT_WRITE,
+		    MAP_PRIVATE|MAP_ANONYMOUS, -1, 0 );
+    if ( p == MAP_FAILED ) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise( p, nrbytes, MADV_HUGEPAGE );
+#endif
+    return static_cast<float*>( p );
+}
+
+void freeZeroed( float* p, size_t nrbytes, bool mapped )
+{
+    if ( !p ) return;
+    if ( mapped ) munmap( p, nrbytes );
+    else std::free( p );
+}
+}
+
 // --- MemSeisData -----------------------------------------------------------
 
 MemSeisData::MemSeisData( const TrcKeySampling& hs,
@@ -130,22 +160,32 @@ MemSeisData::MemSeisData( const StepInterval<float>& zs, int nrcomps )
 {}
 
 MemSeisData::~MemSeisData()
-{ std::free( data_ ); }
+{ freeZeroed( data_, datasz_*sizeof(float), mapped_ ); }
 
 void MemSeisData::resize( od_int64 nrtrcs )
 {
     const size_t sz = size_t(nrtrcs) * nrZ() * nrcomps_;
-    if ( sz > datasz_ )
+    if ( data_ && mapped_ && sz > datasz_ )
     {
-	// calloc: large blocks come zeroed from the system and are only
-	// touched when written, by the threads that write them.
-	float* d = static_cast<float*>( std::calloc( sz, sizeof(float) ) );
+	// Grows without copying (2D lines are added one by one); the new
+	// pages are zero.
+	void* p = mremap( data_, datasz_*sizeof(float), sz*sizeof(float),
+			  MREMAP_MAYMOVE );
+	if ( p == MAP_FAILED ) throw std::bad_alloc();
+	data_ = static_cast<float*>( p );
+	datasz_ = sz;
+    }
+    else if ( sz > datasz_ || !data_ )
+    {
+	bool mapped = false;
+	float* d = allocZeroed( sz*sizeof(float), mapped );
 	if ( !d ) throw std::bad_alloc();
 	if ( data_ ) std::copy( data_, data_+datasz_, d );
-	std::free( data_ );
+	freeZeroed( data_, datasz_*sizeof(float), mapped_ );
 	data_ = d;
+	mapped_ = mapped;
+	datasz_ = sz;
     }
-    datasz_ = sz;
     present_.resize( size_t(nrtrcs), 1 );
 }
 

@@ -121,7 +121,8 @@ protected:
     StepInterval<float>	zs_;
     std::vector<Line>	lines_;
     float*		data_ = nullptr;
-    size_t		datasz_ = 0;
+    size_t		datasz_ = 0;	// allocated floats
+    bool		mapped_ = false;
     std::vector<char>	present_;
     BufferStringSet	compnms_;
 

@@ -162,6 +162,12 @@ TEST_F( EngineTest, MissingNeighbourTakesTheCentreMissingCentreFails )
 	EXPECT_FALSE( res->isPresent(TrcKey(BinID(106,26))) );
 	EXPECT_FALSE( res->isPresent(TrcKey(BinID(102,22))) );
 	EXPECT_EQ( res->nrPresent(), 23 );
+	for ( const BinID& b : { BinID(106,26), BinID(102,22) } )
+	{
+	    const float* trc = res->trace( TrcKey(b) );
+	    for ( int iz=0; iz<res->nrZ(); iz++ )
+		ASSERT_TRUE( mIsUdf(trc[iz]) ) << b.toString() << " " << iz;
+	}
 	// Expected from the definition: 3x3 offsets of 2 lines/traces.
 	for ( const BinID& c : { BinID(100,20), BinID(104,24), BinID(104,22),
 				 BinID(108,28), BinID(106,28) } )
