@@ -218,6 +218,13 @@ uiIOObjSelGrp::uiIOObjSelGrp( uiParent* p, const IOObjContext& ctxt,
     : uiIOObjSelGrp(p,ctxt,uiString(),su)
 {}
 
+uiIOObjSelGrp::~uiIOObjSelGrp()
+{
+    detachAllNotifiers();
+    // The filter is not a child: it goes while its list is still there.
+    delete filter_;
+}
+
 void uiIOObjSelGrp::fullUpdate()
 {
     names_.setEmpty();

@@ -99,6 +99,7 @@ public:
 				      const uiString& label,const Setup&);
 			uiIOObjSelGrp(uiParent*,const IOObjContext&,
 				      const Setup& su=Setup());
+			~uiIOObjSelGrp();
     int			nrChosen() const;
     const MultiID&	chosenID(int idx=0) const;
     void		getChosen(TypeSet<MultiID>&) const;
