@@ -135,8 +135,10 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	    continue;
 	}
 
-	const int inl0 = p.x < n.inl() ? n.inl() - inlstep : n.inl();
-	const int crl0 = p.y < n.crl() ? n.crl() - crlstep : n.crl();
+	// Within the on-node tolerance of a grid line counts as on it, so
+	// that rounding noise of a line's positions does not pick the cell
+	const int inl0 = p.x < n.inl()-1e-10 ? n.inl() - inlstep : n.inl();
+	const int crl0 = p.y < n.crl()-1e-10 ? n.crl() - crlstep : n.crl();
 	const BinID corners[4] =
 	{ BinID(inl0,crl0), BinID(inl0+inlstep,crl0),
 	  BinID(inl0,crl0+crlstep), BinID(inl0+inlstep,crl0+crlstep) };
