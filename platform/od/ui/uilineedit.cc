@@ -55,15 +55,25 @@ void uiLineEdit::setValue( double v )
 QWidget* uiLineEdit::createView( QWidget* pv )
 {
     auto* le = new QLineEdit( pv );
+    // Typing keeps the text; listeners hear of it once the edit is done
+    // (Return or leaving the field), so nobody rewrites a half-typed value.
     QObject::connect( le, &QLineEdit::textEdited, [this](const QString& s)
     {
-	ViewEdit ve( *this );
-	setText( uiQt::fromQ(s) );
+	text_ = uiQt::fromQ( s );
+	typedpending_ = true;
     } );
     QObject::connect( le, &QLineEdit::returnPressed, [this]
 		      { returnPressed.trigger(); } );
     QObject::connect( le, &QLineEdit::editingFinished, [this]
-		      { editingFinished.trigger(); } );
+    {
+	if ( typedpending_ )
+	{
+	    // Listeners may rewrite the value; their text reaches the view.
+	    typedpending_ = false;
+	    valueChanged.trigger();
+	}
+	editingFinished.trigger();
+    } );
     return le;
 }
 

@@ -31,6 +31,7 @@ public:
     Notifier<uiLineEdit> editingFinished;
 protected:
     BufferString	text_;
+    bool		typedpending_ = false;	// typed, not yet notified
     bool		readonly_ = false;
     uiString		placeholder_;
     QWidget*		createView(QWidget*) override;

@@ -331,3 +331,42 @@ TEST( Widgets, DeletionDetachesAndIsAnnounced )
     EXPECT_EQ( del.nr, 1 );
     EXPECT_EQ( c.nr, 0 );
 }
+
+namespace
+{
+// Rewrites whatever was typed, as a snapping group does.
+struct Rewriter : public CallBacker
+{
+    Rewriter( uiLineEdit& le ) : le_(le) {}
+    void rewrite( CallBacker* ) { nr++; le_.setText( "150" ); }
+    uiLineEdit& le_;
+    int nr = 0;
+};
+}
+
+TEST( Widgets, TypedTextNotifiesWhenTheEditIsDone )
+{
+    uiMainWin win( nullptr, uiString("typing") );
+    auto* le = new uiLineEdit( &win, "field" );
+    Rewriter rw( *le );
+    le->valueChanged.notify( mCB(&rw,Rewriter,rewrite) );
+    win.ensureViewTree();
+    auto* view = win.getWidget()->findChild<QLineEdit*>( "field" );
+    ASSERT_TRUE( view );
+    // Keystrokes: the text follows, nobody is told yet.
+    for ( const char* typed : { "1", "15", "151" } )
+    {
+	view->setText( typed );
+	emit view->textEdited( typed );
+    }
+    EXPECT_STREQ( le->text(), "151" );
+    EXPECT_EQ( rw.nr, 0 );
+    // Leaving the field: the typed value is told, then the rewrite (a set
+    // from code) is told too; the view shows the rewrite.
+    emit view->editingFinished();
+    EXPECT_EQ( rw.nr, 2 );
+    EXPECT_STREQ( le->text(), "150" );
+    EXPECT_EQ( view->text(), QString("150") );
+    emit view->editingFinished();	// nothing typed since
+    EXPECT_EQ( rw.nr, 2 );
+}
