@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <unistd.h>
 // Volumes for the multi-trace attribute tests: a survey, in-memory inputs
 // with undefined samples and missing traces, runs of the engine on a chosen
 // number of threads, and the numpy references in tests/oracles, which read
@@ -134,8 +136,13 @@ inline RefMan<Attrib::MemSeisData> run( const Attrib::DescSet& ds,
     return ok ? res : RefMan<Attrib::MemSeisData>();
 }
 
+// Unique per process and call: ctest runs many of these programs at once.
 inline std::string tmpPath( const std::string& nm )
-{ return std::string(ORV_BINARY_DIR) + "/tests/" + nm; }
+{
+    static std::atomic<int> counter( 0 );
+    return std::string(ORV_BINARY_DIR) + "/tests/" + nm + "-"
+	 + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
 
 inline bool writeVolume( const std::string& base, const Volume& vol )
 {
