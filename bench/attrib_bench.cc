@@ -66,17 +66,23 @@ protected:
     const DataHolder* inp_ = nullptr;
 };
 
-// Takes the traces and keeps nothing: the computation alone.
+// Takes the traces and keeps nothing: the computation alone. In any order
+// (straight from the holders), or in position order as a writer to a
+// store needs them.
 class NullSink : public OutputSink
 {
 public:
+			NullSink( bool anyorder ) : anyorder_(anyorder) {}
     bool init( const Setup&, uiString& ) override	{ return true; }
+    bool putsInAnyOrder() const override	{ return anyorder_; }
     bool put( const TrcKey&, const float* v, int n, uiString& ) override
-    { sum_ += v[n/2]; return true; }
+    { return v && n > 0; }
     bool finish( uiString& ) override	{ return true; }
     void discard() override		{}
-    double sum_ = 0;
+    const bool anyorder_;
 };
+
+enum SinkKind { AnyOrder, InOrder, ToMemory };
 
 double now()
 {
@@ -101,7 +107,7 @@ struct Timing
 
 // Several runs: the best and the median wall time.
 Timing timeEngine( const DescSet& ds, const DescID& id, int nrthreads,
-		   int nrtrees, bool tomem=true, int nrruns=7 )
+		   int nrtrees, SinkKind sk=ToMemory, int nrruns=7 )
 {
     Timing res;
     std::vector<double> walls;
@@ -110,8 +116,10 @@ Timing timeEngine( const DescSet& ds, const DescID& id, int nrthreads,
 	Threads::setNrThreads( nrthreads );
 	Engine eng( ds, id );
 	eng.setNrProviderTrees( nrtrees );
-	if ( tomem ) eng.setOutput( new MemOutputSink("mem:BenchOut") );
-	else eng.setOutput( new NullSink );
+	if ( sk == ToMemory )
+	    eng.setOutput( new MemOutputSink("mem:BenchOut") );
+	else
+	    eng.setOutput( new NullSink(sk==AnyOrder) );
 	const double t0 = now(), c0 = cpuNow();
 	if ( !eng.execute() )
 	{
@@ -178,9 +186,9 @@ int main( int argc, char** argv )
     const DescID cp = ds.createDesc( "BenchCopy", "Copy" );
     ds.getDesc( cp )->setInput( 0, ds.getDesc(iid) );
     if ( argc > 2 && std::string(argv[2]) == "profilecopy" )
-	{ timeEngine( ds, cp, 1, 1, false, 60 ); return 0; }
-    const Timing tcopynull = timeEngine( ds, cp, 1, 1, false );
-    const Timing tcopymem = timeEngine( ds, cp, 1, 1, true );
+	{ timeEngine( ds, cp, 1, 1, AnyOrder, 60 ); return 0; }
+    const Timing tcopynull = timeEngine( ds, cp, 1, 1, AnyOrder );
+    const Timing tcopymem = timeEngine( ds, cp, 1, 1, ToMemory );
 
     const size_t volsz = size_t(nrtrcs) * nrz;
     std::vector<float> dest( volsz );
@@ -232,14 +240,16 @@ int main( int argc, char** argv )
     d.getValParam( "correlation" )->setValue( -0.9f );
     const int nrthr = argc > 1 ? std::atoi( argv[1] ) : 8;
     if ( argc > 2 && std::string(argv[2]) == "profile" )
-	{ timeEngine( ds, avo, nrthr, 0, false, 30 ); return 0; }
-    const Timing t1 = timeEngine( ds, avo, 1, 1, false );
-    const Timing tn = timeEngine( ds, avo, nrthr, 0, false );
-    const Timing t1m = timeEngine( ds, avo, 1, 1, true );
-    const Timing tnm = timeEngine( ds, avo, nrthr, 0, true );
+	{ timeEngine( ds, avo, nrthr, 0, AnyOrder, 30 ); return 0; }
+    const Timing t1 = timeEngine( ds, avo, 1, 1, AnyOrder );
+    const Timing tn = timeEngine( ds, avo, nrthr, 0, AnyOrder );
+    const Timing t1o = timeEngine( ds, avo, 1, 1, InOrder );
+    const Timing tno = timeEngine( ds, avo, nrthr, 0, InOrder );
+    const Timing t1m = timeEngine( ds, avo, 1, 1, ToMemory );
+    const Timing tnm = timeEngine( ds, avo, nrthr, 0, ToMemory );
     const bool nochunk = argc > 2 && std::string(argv[2]) == "nochunk";
     const Timing tnchunk = nochunk ? Timing() : timeEngine( ds, avo, nrthr, 1,
-							    false, 3 );
+							    AnyOrder, 3 );
     auto line = [&]( const char* what, const Timing& t, const Timing& ref,
 		     int nthr )
     {
@@ -256,6 +266,9 @@ int main( int argc, char** argv )
     std::printf( " computed only (traces passed to a sink that keeps nothing):\n" );
     line( "1 thread:", t1, t1, 1 );
     line( BufferString(nthrtxt," trees:"), tn, t1, nrthr );
+    std::printf( " the same, passed in position order:\n" );
+    line( "1 thread:", t1o, t1o, 1 );
+    line( BufferString(nthrtxt," trees:"), tno, t1o, nrthr );
     std::printf( " into a new volume in memory:\n" );
     line( "1 thread:", t1m, t1m, 1 );
     line( BufferString(nthrtxt," trees:"), tnm, t1m, nrthr );

@@ -4,7 +4,9 @@
 #include "paralleltask.h"
 #include "survinfo.h"
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <set>
 
@@ -511,27 +513,47 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	allunits.add( res );
 	return res;
     };
+    // One thread at a time puts the units that are next, outside the lock,
+    // while the others go on computing; a thread that finds too many
+    // units waiting waits for them to be written.
+    bool delivering = false;
+    std::condition_variable written;
+    const size_t maxpending = size_t( 4*nrtrees );
     auto deliver = [&]( od_int64 iunit, UnitResult* res )
     {
-	std::lock_guard<std::mutex> lock( outlock );
+	std::unique_lock<std::mutex> lock( outlock );
 	pending[iunit] = res;
+	if ( delivering )
+	{
+	    // Timed: a cancelled run may leave a unit out.
+	    while ( !failed && shouldContinue()
+		 && pending.size() >= maxpending )
+		written.wait_for( lock, std::chrono::milliseconds(20) );
+	    return;
+	}
+	delivering = true;
 	while ( !failed )
 	{
 	    auto it = pending.find( nextwrite );
 	    if ( it == pending.end() ) break;
-	    UnitResult& r = *it->second;
-	    const od_int64 n = od_int64( r.present_.size() );
-	    for ( od_int64 ip=0; ip<n; ip++ )
-	    {
-		if ( !r.present_[ip] ) continue;
-		if ( !sink_->put(keyAt(r.first_+ip),r.vals_.data()+ip*nz,nz,
-				 outerr) )
-		    { failed = true; break; }
-	    }
-	    freeunits.add( it->second );
+	    UnitResult* r = it->second;
 	    pending.erase( it );
+	    lock.unlock();
+	    uiString err;
+	    const od_int64 n = od_int64( r->present_.size() );
+	    bool ok = true;
+	    for ( od_int64 ip=0; ip<n && ok; ip++ )
+		if ( r->present_[ip] )
+		    ok = sink_->put( keyAt(r->first_+ip),
+				     r->vals_.data()+ip*nz, nz, err );
+	    lock.lock();
+	    if ( !ok ) { outerr = err; failed = true; }
+	    freeunits.add( r );
 	    nextwrite++;
+	    written.notify_all();
 	}
+	delivering = false;
+	written.notify_all();
     };
 
     auto work = [&]( int itree )

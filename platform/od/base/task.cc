@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <thread>
 
 // --- thread pool -----------------------------------------------------------
@@ -12,6 +13,51 @@ namespace
 {
 std::atomic<int> requestednrthreads_( 0 );
 thread_local bool inpoolthread_ = false;
+
+// Spinning a moment before sleeping keeps a pool that gets work in quick
+// succession (a split per trace) from paying a wake-up per job.
+const std::chrono::microseconds sSpinTime( 50 );
+
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Calls pred() until it is true or the spin time is over.
+template <class Pred>
+bool spinFor( Pred pred )
+{
+    const auto end = std::chrono::steady_clock::now() + sSpinTime;
+    while ( true )
+    {
+	for ( int i=0; i<64; i++ )
+	{
+	    if ( pred() ) return true;
+	    cpuRelax();
+	}
+	if ( std::chrono::steady_clock::now() >= end ) return pred();
+    }
+}
+
+// For the queue: held for a few instructions, so a waiter spins instead of
+// sleeping in the system.
+class SpinLock
+{
+public:
+    void lock()
+    {
+	int n = 0;
+	while ( flag_.test_and_set(std::memory_order_acquire) )
+	    { if ( ++n % 64 == 0 ) std::this_thread::yield(); else cpuRelax(); }
+    }
+    void unlock()	{ flag_.clear( std::memory_order_release ); }
+private:
+    std::atomic_flag	flag_ = ATOMIC_FLAG_INIT;
+};
 
 class ThreadPool
 {
@@ -27,39 +73,84 @@ public:
 	    return;
 	}
 	ensureThreads( nrjobs-1 );
-	struct Batch { std::mutex m; std::condition_variable cv; int left; };
-	auto batch = std::make_shared<Batch>();
-	batch->left = nrjobs - 1;
+	auto batch = std::make_shared<Batch>( f, nrjobs );
 	{
-	    std::lock_guard<std::mutex> lock( mtx_ );
-	    for ( int i=1; i<nrjobs; i++ )
-		queue_.push_back( [batch,&f,i]
-		{
-		    f( i );
-		    std::lock_guard<std::mutex> bl( batch->m );
-		    if ( --batch->left == 0 ) batch->cv.notify_all();
-		} );
+	    std::lock_guard<SpinLock> lock( qlock_ );
+	    queue_.push_back( batch );
 	}
-	cv_.notify_all();
+	nrqueued_++;
+	if ( nrsleeping_.load() > 0 )
+	{
+	    { std::lock_guard<std::mutex> lock( sleepm_ ); }
+	    if ( nrjobs-1 >= nrsleeping_.load() )
+		cv_.notify_all();
+	    else
+		for ( int i=1; i<nrjobs; i++ ) cv_.notify_one();
+	}
+
 	const bool wasinpool = inpoolthread_;
 	inpoolthread_ = true;	// nested parallel work stays on this thread
 	f( 0 );
+	// Jobs no pool thread has taken yet run here.
+	while ( runOne(batch) ) {}
 	inpoolthread_ = wasinpool;
-	std::unique_lock<std::mutex> bl( batch->m );
-	batch->cv.wait( bl, [&]{ return batch->left == 0; } );
+	Batch& b = *batch;
+	if ( spinFor( [&b]{ return b.left_.load() == 0; } ) )
+	    return;
+	std::unique_lock<std::mutex> bl( b.m_ );
+	b.cv_.wait( bl, [&b]{ return b.left_.load() == 0; } );
     }
 
     ~ThreadPool()
     {
-	{ std::lock_guard<std::mutex> lock( mtx_ ); stop_ = true; }
+	stop_ = true;
+	{ std::lock_guard<std::mutex> lock( sleepm_ ); }
 	cv_.notify_all();
 	for ( auto& t : threads_ ) t.join();
     }
 
 private:
+    // One run(): job 0 runs on the caller; the others are claimed one by
+    // one, by pool threads or by the caller.
+    struct Batch
+    {
+	Batch( const std::function<void(int)>& f, int n )
+	    : f_(f), nrjobs_(n), next_(1), left_(n-1)	{}
+	const std::function<void(int)>&	f_;
+	const int			nrjobs_;
+	std::atomic<int>		next_;
+	std::atomic<int>		left_;	// claimed jobs not finished
+	std::mutex			m_;
+	std::condition_variable		cv_;
+    };
+
+    // Claims and runs one job of the batch; false when none is left.
+    bool runOne( const std::shared_ptr<Batch>& bp )
+    {
+	Batch& b = *bp;
+	const int idx = b.next_++;
+	if ( idx >= b.nrjobs_ ) return false;
+	if ( idx == b.nrjobs_-1 )
+	{
+	    // Every job claimed: out of the queue.
+	    std::lock_guard<SpinLock> lock( qlock_ );
+	    for ( auto it=queue_.begin(); it!=queue_.end(); ++it )
+		if ( it->get() == &b )
+		    { queue_.erase( it ); nrqueued_--; break; }
+	}
+	b.f_( idx );
+	if ( --b.left_ == 0 )
+	{
+	    // Under the lock: the waiter checks the count under it.
+	    { std::lock_guard<std::mutex> bl( b.m_ ); }
+	    b.cv_.notify_all();
+	}
+	return true;
+    }
+
     void ensureThreads( int n )
     {
-	std::lock_guard<std::mutex> lock( mtx_ );
+	std::lock_guard<std::mutex> lock( threadsm_ );
 	while ( int(threads_.size()) < n )
 	    threads_.emplace_back( [this]{ loop(); } );
     }
@@ -69,23 +160,32 @@ private:
 	inpoolthread_ = true;
 	while ( true )
 	{
-	    std::function<void()> job;
+	    if ( !spinFor( [this]{ return nrqueued_.load() > 0 || stop_; } ) )
 	    {
-		std::unique_lock<std::mutex> lock( mtx_ );
-		cv_.wait( lock, [this]{ return stop_ || !queue_.empty(); } );
-		if ( stop_ && queue_.empty() ) return;
-		job = std::move( queue_.front() );
-		queue_.pop_front();
+		std::unique_lock<std::mutex> lock( sleepm_ );
+		nrsleeping_++;
+		cv_.wait( lock, [this]{ return nrqueued_.load() > 0 || stop_; } );
+		nrsleeping_--;
 	    }
-	    job();
+	    std::shared_ptr<Batch> batch;
+	    {
+		std::lock_guard<SpinLock> lock( qlock_ );
+		if ( !queue_.empty() ) batch = queue_.front();
+	    }
+	    if ( batch ) runOne( batch );
+	    else if ( stop_ ) return;
 	}
     }
 
-    std::mutex				mtx_;
+    SpinLock				qlock_;
+    std::deque<std::shared_ptr<Batch>>	queue_;	// with unclaimed jobs
+    std::atomic<int>			nrqueued_ = 0;
+    std::mutex				sleepm_;
     std::condition_variable		cv_;
-    std::deque<std::function<void()>>	queue_;
+    std::atomic<int>			nrsleeping_ = 0;
+    std::mutex				threadsm_;
     std::vector<std::thread>		threads_;
-    bool				stop_ = false;
+    std::atomic<bool>			stop_ = false;
 };
 }
 
