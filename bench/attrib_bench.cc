@@ -242,11 +242,12 @@ int main( int argc, char** argv )
     if ( argc > 2 && std::string(argv[2]) == "profile" )
 	{ timeEngine( ds, avo, nrthr, 0, AnyOrder, 30 ); return 0; }
     const Timing t1 = timeEngine( ds, avo, 1, 1, AnyOrder );
-    const Timing tn = timeEngine( ds, avo, nrthr, 0, AnyOrder );
+    // Short runs: more of them, for a fair best on a loaded machine.
+    const Timing tn = timeEngine( ds, avo, nrthr, 0, AnyOrder, 15 );
     const Timing t1o = timeEngine( ds, avo, 1, 1, InOrder );
-    const Timing tno = timeEngine( ds, avo, nrthr, 0, InOrder );
+    const Timing tno = timeEngine( ds, avo, nrthr, 0, InOrder, 15 );
     const Timing t1m = timeEngine( ds, avo, 1, 1, ToMemory );
-    const Timing tnm = timeEngine( ds, avo, nrthr, 0, ToMemory );
+    const Timing tnm = timeEngine( ds, avo, nrthr, 0, ToMemory, 15 );
     const bool nochunk = argc > 2 && std::string(argv[2]) == "nochunk";
     const Timing tnchunk = nochunk ? Timing() : timeEngine( ds, avo, nrthr, 1,
 							    AnyOrder, 3 );
@@ -262,7 +263,8 @@ int main( int argc, char** argv )
 	std::printf( "\n" );
     };
     const BufferString nthrtxt( BufferString().add(nrthr).add(" threads, ").add(nrthr) );
-    std::printf( "\nOffsetCalc (Crossplot Deviation), best of 7 runs\n" );
+    std::printf( "\nOffsetCalc (Crossplot Deviation), best of 7 runs on 1 "
+		 "thread, of 15 on %d\n", nrthr );
     std::printf( " computed only (traces passed to a sink that keeps nothing):\n" );
     line( "1 thread:", t1, t1, 1 );
     line( BufferString(nthrtxt," trees:"), tn, t1, nrthr );
@@ -275,6 +277,29 @@ int main( int argc, char** argv )
     if ( !nochunk )
 	line( BufferString().add(nrthr).add(" threads, one tree, chunked:"), tnchunk, t1,
 	      nrthr );
+
+    // The result does not depend on the number of threads or trees.
+    bool identical = true;
+    RefMan<MemSeisData> ref;
+    for ( int nrtrees : { 1, nrthr, 0 } )
+    {
+	Threads::setNrThreads( nrtrees == 1 ? 1 : nrthr );
+	Engine eng( ds, avo );
+	eng.setNrProviderTrees( nrtrees );
+	eng.setOutput( new MemOutputSink("mem:Check") );
+	if ( !eng.execute() ) { identical = false; break; }
+	RefMan<MemSeisData> res = MemSeisData::find( "mem:Check" );
+	MemSeisData::remove( "mem:Check" );
+	if ( !ref ) { ref = res; continue; }
+	for ( od_int64 it=0; it<hs.totalNr() && identical; it++ )
+	{
+	    const TrcKey tk( hs.atIndex(it) );
+	    identical = std::memcmp( ref->trace(tk), res->trace(tk),
+				     nrz*sizeof(float) ) == 0;
+	}
+    }
+    std::printf( "Results on 1 thread, %d trees and %d threads in one tree "
+		 "bit-identical: %s\n", nrthr, nrthr, identical ? "yes" : "NO" );
     std::printf( "Load average after: %s\n", loadAverage().buf() );
     MemSeisData::remove( "mem:I" );
     MemSeisData::remove( "mem:G" );

@@ -44,7 +44,9 @@ protected:
 
 namespace Threads
 {
-    // Runs f(threadidx) for every index on the pool; the caller takes part.
-    // Inside a pool thread everything runs on that thread (no deadlock).
+    // Runs f(threadidx) for every index on the pool; the caller runs index
+    // 0 and then the indices no pool thread has taken yet, so a job must
+    // not wait for another one to start. Inside a pool thread everything
+    // runs on that thread (no deadlock).
     mGlobal(Basic) void runOnPool(int nrjobs,const std::function<void(int)>& f);
 }
