@@ -68,17 +68,22 @@ bool doFinish( bool success ) override
 {
     if ( !success )
 	return false;
-    Threads::Locker locker( lock_ );
+    // One allocation for the whole list
+    od_int64 nr = 0;
+    for ( od_int64 idx=0; idx<totalnr_; idx++ )
+	nr += fill_[idx];
+    TypeSet<od_int64>& tofill = gdr_.nodesToFillForEdit();
+    tofill.setSize( int(nr) );
+    od_int64* out = tofill.arr();
     for ( od_int64 idx=0; idx<totalnr_; idx++ )
 	if ( fill_[idx] )
-	    gdr_.addNodeToFill( idx );
+	    *out++ = idx;
     return true;
 }
 
     orvGridder2D&	gdr_;
     od_int64		totalnr_;
     std::vector<char>	fill_;
-    Threads::Lock	lock_;
 };
 
 

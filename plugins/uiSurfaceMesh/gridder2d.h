@@ -122,6 +122,7 @@ public:
     void		setNodeValue(od_int64 gidx,double);
     void		addNodeToFill( od_int64 gidx )
 			{ nodestofill_ += gidx; }
+    TypeSet<od_int64>&	nodesToFillForEdit()	{ return nodestofill_; }
     //! Grid-space position of a node
     Coord		nodePos( od_int64 gidx ) const
 			{ const BinID b = hs_.atIndex( gidx );

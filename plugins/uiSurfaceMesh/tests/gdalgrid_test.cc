@@ -139,11 +139,11 @@ TEST_P( GdalGrid, SameNodesAsGdalGrid )
     }
     EXPECT_GT( nrcompared, int(hs.totalNr())/2 );
     if ( BufferString(tc.method_) == "Nearest Neighbour" )
-	EXPECT_EQ( nrdefined, 58 );
+	{ EXPECT_EQ( nrdefined, 58 ); }
     else
-	EXPECT_EQ( nrdefined, nrreached );	// holes beyond the radius
+	{ EXPECT_EQ( nrdefined, nrreached ); }	// holes beyond the radius
     if ( !mIsUdf(tc.radius_) && tc.radius_ < 200.f )
-	EXPECT_LT( nrreached, nrcompared );
+	{ EXPECT_LT( nrreached, nrcompared ); }
 }
 
 INSTANTIATE_TEST_SUITE_P( Variants, GdalGrid, ::testing::ValuesIn(sCases),
