@@ -3,50 +3,13 @@
 #include "efdspectrumbins.h"
 
 #include "attribfactory.h"
+#include "attribspectral.h"
 #include "efd.h"
-#include "numtext.h"
-#include "survinfo.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace Attrib
 {
-
-namespace
-{
-// Far beyond any useful number of modes or frequency bins; keeps a stray
-// parameter value from asking for millions of outputs.
-const int cMaxNrOutputs = 10000;
-
-int intValue( const Desc& desc, const char* key )
-{
-    const ValParam* par = desc.getValParam( key );
-    if ( !par )
-	return mUdf(int);
-    return par->isUdf() ? par->getDefaultIntValue() : par->getIntValue();
-}
-
-// Six significant digits (the %g form), locale-free: 5 x 0.01 reads "0.05",
-// not the float's exact "0.049999997".
-std::string frequencyText( float f )
-{
-    char buf[64];
-    const auto res = std::to_chars( buf, buf+sizeof(buf), f,
-				    std::chars_format::general, 6 );
-    return res.ec == std::errc() ? std::string( buf, res.ptr )
-				 : OD::numText( f );
-}
-
-float floatValue( const Desc& desc, const char* key )
-{
-    const ValParam* par = desc.getValParam( key );
-    if ( !par )
-	return mUdf(float);
-    return par->isUdf() ? par->getDefaultfValue() : par->getFValue();
-}
-}
-
 
 // EFDAttribBase
 
@@ -57,7 +20,7 @@ EFDAttribBase::EFDAttribBase( Desc& desc )
     if ( !isOK() )
 	return;
 
-    nrmodes_ = intValue( desc, nrmodesStr() );
+    nrmodes_ = SpectralOutputs::intValue( desc, nrmodesStr() );
     efd_ = new EFD( nrmodes_, EFD::ZeroPad, false, 0 );
 }
 
@@ -145,10 +108,11 @@ mAttribCreateInstance(EFDModesAttrib)
 
 void EFDModesAttrib::updateDesc( Desc& desc )
 {
-    int nrmodes = intValue( desc, nrmodesStr() );
+    int nrmodes = SpectralOutputs::intValue( desc, nrmodesStr() );
     if ( mIsUdf(nrmodes) || nrmodes < 0 )
 	nrmodes = 0;
-    desc.setNrOutputs( 7, std::min(nrmodes,cMaxNrOutputs) );
+    desc.setNrOutputs( 7, std::min(nrmodes,
+				   SpectralOutputs::cMaxNrOutputs) );
 }
 
 
@@ -211,23 +175,7 @@ mAttribCreateInstance(EFDSpectrumAttrib)
 
 void EFDSpectrumAttrib::updateDesc( Desc& desc )
 {
-    // A step of zero, negative or not a number would give no sensible
-    // count: the default step is used for the count then.
-    float step = floatValue( desc, stepStr() );
-    if ( !(step > 0.f) || !std::isfinite(step) )
-    {
-	const ValParam* par = desc.getValParam( stepStr() );
-	step = par ? par->getDefaultfValue() : 5.f;
-	if ( !(step > 0.f) || !std::isfinite(step) )
-	    step = 5.f;
-    }
-
-    const float zstep = SI().zStep();
-    const float nr = 0.5f / zstep / step;
-    int nrout = 0;
-    if ( zstep > 0.f && std::isfinite(nr) && nr > 0.f )
-	nrout = nr >= float(cMaxNrOutputs) ? cMaxNrOutputs : int( nr );
-    desc.setNrOutputs( 7, nrout );
+    SpectralOutputs::setNrOutputs( desc, stepStr() );
 }
 
 
@@ -237,19 +185,13 @@ EFDSpectrumAttrib::EFDSpectrumAttrib( Desc& desc )
     if ( !isOK() )
 	return;
 
-    step_ = floatValue( desc, stepStr() );
+    step_ = SpectralOutputs::floatValue( desc, stepStr() );
 }
 
 
 void EFDSpectrumAttrib::getCompNames( BufferStringSet& nms ) const
 {
-    nms.setEmpty();
-    // Z in metres or feet: the frequencies are cycles per metre or foot.
-    const char* unit = zIsTime() ? " Hz"
-			: ( SI().zInFeet() ? " cycles/ft" : " cycles/m" );
-    for ( int out=0; out<nrOutputs(); out++ )
-	nms.add( BufferString("frequency = ",
-			      frequencyText(float(out+1)*step_),unit) );
+    SpectralOutputs::getCompNames( nms, nrOutputs(), step_, zIsTime() );
 }
 
 
@@ -266,20 +208,20 @@ bool EFDSpectrumAttrib::computeData( const DataHolder& output, const BinID&,
 	if ( isOutputEnabled(out) )
 	    rows[out] = nrrows++;
 
-    std::vector<float> spec( size_t(nrrows) * size_t(nrsamples), 0.f );
+    std::vector<float> bins( size_t(nrrows) * size_t(nrsamples), 0.f );
     const int nrmodes = nrUsableModes();
     for ( int mode=0; mode<nrmodes; mode++ )
     {
 	const Eigen::Array2Xf inst =
 		efd_->getModeHTInstFrequency( mode, getRefStep() );
-	addToFrequencyBins( inst, step_, rows, spec, nrsamples );
+	addToFrequencyBins( inst, step_, rows, bins, nrsamples );
     }
 
     for ( int out=0; out<nrout; out++ )
     {
 	if ( rows[out] < 0 )
 	    continue;
-	const float* vals = spec.data() + size_t(rows[out])*nrsamples;
+	const float* vals = bins.data() + size_t(rows[out])*nrsamples;
 	for ( int idx=0; idx<nrsamples; idx++ )
 	    setOutputValue( output, out, idx, z0, vals[idx] );
     }

@@ -1,9 +1,9 @@
 #include "cascadecalc.h"
 
 #include "cascadefilters.h"
-#include "spectraloutputs.h"
 
 #include "attribfactory.h"
+#include "attribspectral.h"
 
 #include <cmath>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "ltfattrib.h"
 
 #include "shapingops.h"
-#include "spectraloutputs.h"
 
 #include "attribfactory.h"
+#include "attribspectral.h"
 
 #include <cmath>
 #include <vector>

@@ -4,7 +4,7 @@
 // (j+1) x step, named "frequency = <f> Hz" (time) or "... cycles/m" and
 // "... cycles/ft" (depth, where the frequency is per metre or foot); and the
 // survey-dependent default gate of five Z steps on either side.
-// Header only: both spectral plug-ins of this collection use it.
+// Header only: every spectral attribute of the collection uses it.
 
 #include "attribdesc.h"
 #include "bufstringset.h"
