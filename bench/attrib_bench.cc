@@ -2,7 +2,9 @@
 //  1. engine overhead per trace: a copy attribute over a volume in memory
 //     against a plain copy of the same samples, into a sink that keeps
 //     nothing and into a new volume (against a plain copy into new memory);
-//  2. OffsetCalc on a 200 x 200 x 500 volume on 1 and N threads (default 8),
+//  2. a 3 x 3 sum on the copy attribute: the neighbour copies that
+//     several provider trees compute each;
+//  3. OffsetCalc on a 200 x 200 x 500 volume on 1 and N threads (default 8),
 //     and the parallel efficiency T1 / (N TN). The CPU time of the process
 //     tells how many cores the run really got on a loaded machine.
 //
@@ -56,14 +58,77 @@ public:
     bool computeData( const DataHolder& out, const BinID&, int z0, int n,
 		      int ) const override
     {
+	nrcalls_.fetch_add( 1, std::memory_order_relaxed );
 	const int di = getDataIndex( 0 );
 	for ( int idx=0; idx<n; idx++ )
 	    setOutputValue( out, 0, idx, z0, getInputValue(*inp_,di,idx,z0) );
 	return true;
     }
+    static std::atomic<od_int64> nrcalls_;
 protected:
     BenchCopy( Desc& d ) : Provider(d) {}
     const DataHolder* inp_ = nullptr;
+};
+std::atomic<od_int64> BenchCopy::nrcalls_( 0 );
+
+// Sum of the 3 x 3 neighbours at each sample, a missing one replaced by the
+// centre: a multi-trace attribute, here on a computed input.
+class BenchSum : public Provider
+{
+public:
+    static Provider* createInstance( Desc& d )
+    {
+	BenchSum* p = new BenchSum( d );
+	p->ref();
+	if ( !p->isOK() ) { p->unRef(); return nullptr; }
+	p->unRefNoDelete();
+	return p;
+    }
+    static void initClass()
+    {
+	Desc* d = new Desc( "BenchSum" );
+	d->ref();
+	d->addInput( InputSpec("Input data",true) );
+	d->addOutputDataType( 7 );
+	d->setLocality( 2 );
+	PF().addDesc( d, createInstance );
+	d->unRef();
+    }
+    bool allowParallelComputation() const override { return true; }
+    const BinID* desStepout( int, int ) const override { return &stepout_; }
+    bool getInputData( const BinID& relpos, int ) override
+    {
+	const DataHolder* centre = inputs_[0]->getData( relpos );
+	if ( !centre ) return false;
+	const BinID step = inputs_[0]->getStepoutStep();
+	int k = 0;
+	for ( int di=-1; di<=1; di++ )
+	    for ( int dc=-1; dc<=1; dc++ )
+	    {
+		const BinID rp( relpos.inl()+di*step.inl(),
+				relpos.crl()+dc*step.crl() );
+		const DataHolder* h = inputs_[0]->getData( rp );
+		inps_[k++] = h ? h : centre;
+	    }
+	return true;
+    }
+    bool computeData( const DataHolder& out, const BinID&, int z0, int n,
+		      int ) const override
+    {
+	const int di = getDataIndex( 0 );
+	for ( int idx=0; idx<n; idx++ )
+	{
+	    float sum = 0;
+	    for ( const DataHolder* h : inps_ )
+		sum += getInputValue( *h, di, idx, z0 );
+	    setOutputValue( out, 0, idx, z0, sum );
+	}
+	return true;
+    }
+protected:
+    BenchSum( Desc& d ) : Provider(d) {}
+    BinID			stepout_ = BinID( 1, 1 );
+    const DataHolder*		inps_[9] = {};
 };
 
 // Takes the traces and keeps nothing: the computation alone. In any order
@@ -226,7 +291,28 @@ int main( int argc, char** argv )
 		 tcopymem.best_/tplainnew );
     std::printf( "  (checksum %g)\n", double(dest[3]) );
 
-    // 2. OffsetCalc on 1 and N threads.
+    // 2. A multi-trace sum on the copy attribute: the copies of
+    //    neighbours that several provider trees compute each.
+    BenchSum::initClass();
+    const DescID sum = ds.createDesc( "BenchSum", "Sum" );
+    ds.getDesc( sum )->setInput( 0, ds.getDesc(cp) );
+    const int nrthrs = argc > 1 ? std::atoi( argv[1] ) : 8;
+    BenchCopy::nrcalls_ = 0;
+    const Timing ts1 = timeEngine( ds, sum, 1, 1, AnyOrder, 5 );
+    const double calls1 = double(BenchCopy::nrcalls_) / 5;
+    BenchCopy::nrcalls_ = 0;
+    const Timing tsn = timeEngine( ds, sum, nrthrs, 0, AnyOrder, 15 );
+    const double callsn = double(BenchCopy::nrcalls_) / 15;
+    std::printf( "\n3 x 3 sum on the copy attribute, sink keeps nothing:\n" );
+    std::printf( "  1 thread:             %.3f s (median %.3f), copies per "
+		 "trace %.2f\n", ts1.best_, ts1.median_, calls1/nrtrcs );
+    std::printf( "  %d threads, %d trees: %.3f s (median %.3f), copies per "
+		 "trace %.2f, %.1f cores used, efficiency %.2f (CPU time "
+		 "%.2f)\n", nrthrs, nrthrs, tsn.best_, tsn.median_,
+		 callsn/nrtrcs, tsn.cores(), ts1.best_/(nrthrs*tsn.best_),
+		 ts1.cpu_/tsn.cpu_ );
+
+    // 3. OffsetCalc on 1 and N threads.
     if ( InitOffsetCalcPlugin() )
 	{ std::fprintf( stderr, "OffsetCalc Init failed\n" ); return 1; }
     const DescID avo = ds.createDesc( "OffsetCalc", "AVO" );

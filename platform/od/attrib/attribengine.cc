@@ -474,7 +474,63 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
     od_int64 unitsz = nrtrees == 1 ? std::min( od_int64(256), nrpos/8 )
 		    : (nrpos + od_int64(nrtrees)*8 - 1) / (od_int64(nrtrees)*8);
     if ( unitsz < 16 ) unitsz = 16;
+    const bool anyorder = sink_->putsInAnyOrder();
+    // Multi-trace inputs: a unit that starts a row computes the rows in
+    // reach again; whole rows keep that to the rows at its ends.
+    int reachrows = 0;
+    if ( hs && hs->step_.inl() > 0 )
+	for ( const Provider* p : trees[0]->provs_ )
+	    reachrows = std::max( reachrows, p->reach().inl()/hs->step_.inl() );
+    if ( !anyorder && reachrows > 0 && nrtrees > 1 )
+    {
+	const od_int64 rowlen = hs->nrTrcs();
+	unitsz = std::max( od_int64(1), (unitsz+rowlen-1) / rowlen ) * rowlen;
+    }
     const od_int64 nrunits = (nrpos + unitsz - 1) / unitsz;
+
+    // Units are handed out in order for an ordered sink. For a sink taking
+    // any order, each tree owns a contiguous block of units (its caches go
+    // on from one unit to the next) and, its block done, takes units from
+    // the end of the fullest other block.
+    struct alignas(64) Block
+    {
+	std::mutex	lock_;
+	od_int64	next_ = 0, end_ = 0;
+    };
+    std::vector<Block> blocks( anyorder ? size_t(nrtrees) : 0 );
+    for ( size_t ib=0; ib<blocks.size(); ib++ )
+    {
+	blocks[ib].next_ = nrunits * od_int64(ib) / nrtrees;
+	blocks[ib].end_ = nrunits * od_int64(ib+1) / nrtrees;
+    }
+    std::atomic<od_int64> nextunit( 0 );
+    auto takeUnit = [&]( int itree ) -> od_int64
+    {
+	if ( blocks.empty() )
+	{
+	    const od_int64 iunit = nextunit++;
+	    return iunit < nrunits ? iunit : -1;
+	}
+	{
+	    Block& own = blocks[itree];
+	    std::lock_guard<std::mutex> lock( own.lock_ );
+	    if ( own.next_ < own.end_ ) return own.next_++;
+	}
+	while ( true )
+	{
+	    int fullest = -1; od_int64 most = 0;
+	    for ( int ib=0; ib<int(blocks.size()); ib++ )
+	    {
+		std::lock_guard<std::mutex> lock( blocks[ib].lock_ );
+		const od_int64 left = blocks[ib].end_ - blocks[ib].next_;
+		if ( left > most ) { most = left; fullest = ib; }
+	    }
+	    if ( fullest < 0 ) return -1;
+	    Block& b = blocks[fullest];
+	    std::lock_guard<std::mutex> lock( b.lock_ );
+	    if ( b.next_ < b.end_ ) return --b.end_;
+	}
+    };
 
     auto posAt = [&]( od_int64 ip ) -> BinID
     {
@@ -493,7 +549,6 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	std::vector<float>	vals_;
 	std::vector<char>	present_;
     };
-    std::atomic<od_int64> nextunit( 0 );
     std::atomic<bool> failed( false );
     std::mutex outlock;
     std::map<od_int64,UnitResult*> pending;
@@ -504,7 +559,6 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 
     // A sink taking traces in any order gets them straight from the
     // holders; otherwise units of positions wait for their turn.
-    const bool anyorder = sink_->putsInAnyOrder();
     auto getUnit = [&]() -> UnitResult*
     {
 	std::lock_guard<std::mutex> lock( outlock );
@@ -566,8 +620,8 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	uiString puterr;
 	while ( !failed && shouldContinue() )
 	{
-	    const od_int64 iunit = nextunit++;
-	    if ( iunit >= nrunits ) break;
+	    const od_int64 iunit = takeUnit( itree );
+	    if ( iunit < 0 ) break;
 	    const od_int64 first = iunit * unitsz;
 	    const od_int64 n = std::min( unitsz, nrpos-first );
 	    UnitResult* res = nullptr;
@@ -618,6 +672,8 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 		{ reportProgress( nrdone_ += localdone ); localdone = 0; }
 	    if ( res ) deliver( iunit, res );
 	}
+	// Here, not after the run: every tree frees its holders at once.
+	tree.clearCaches();
     };
 
     if ( nrtrees == 1 )

@@ -3,15 +3,18 @@
 // below the survey's Nyquist frequency, output j being the frequency
 // (j+1) x step, named "frequency = <f> Hz" (time) or "... cycles/m" and
 // "... cycles/ft" (depth, where the frequency is per metre or foot); and the
-// survey-dependent default gate of five Z steps on either side.
-// Header only: every spectral attribute of the collection uses it.
+// survey-dependent default gate of five Z steps on either side. With it the
+// base of the providers that read one input trace and compute all their
+// outputs together, and the gate parameter of the gated ones.
 
-#include "attribdesc.h"
+#include "attribprovider.h"
+#include "attribparam.h"
 #include "bufstringset.h"
 #include "numtext.h"
 #include "survinfo.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -113,5 +116,70 @@ inline void getCompNames( BufferStringSet& nms, int nrout, float step,
 			      frequencyText(float(out+1)*step).c_str(),unit) );
 }
 
+// The gate's limits, in display units.
+const float cMaxGate = 10000.f;
+
+// A gate parameter within the limits, -20 to 20 by default.
+inline void addGateParam( Desc& desc, const char* gatekey )
+{
+    ZGateParam* gate = new ZGateParam( gatekey );
+    gate->setLimits( StepInterval<float>(-cMaxGate,cMaxGate,1.f) );
+    gate->setDefaultValue( Interval<float>(-20.f,20.f) );
+    desc.addParam( gate );
+}
+
+// The gate of the description: the default when an end is undefined, the
+// ends in increasing order (a reversed gate would make a window width
+// negative).
+inline Interval<float> gateValue( const Desc& desc, const char* gatekey )
+{
+    const ValParam* par = desc.getValParam( gatekey );
+    if ( !par )
+	return Interval<float>( mUdf(float), mUdf(float) );
+    Interval<float> gate( par->getFValue(0), par->getFValue(1) );
+    if ( par->isUdf(0) || par->isUdf(1) )
+	gate = par->getDefaultGateValue();
+    if ( gate.start > gate.stop )
+	std::swap( gate.start, gate.stop );
+    return gate;
+}
+
+inline bool isUsableGate( const Interval<float>& gate )
+{
+    return !mIsUdf(gate.start) && !mIsUdf(gate.stop)
+	&& std::isfinite(gate.start) && std::isfinite(gate.stop)
+	&& std::fabs(gate.start) <= cMaxGate
+	&& std::fabs(gate.stop) <= cMaxGate;
+}
+
+// "<where> - the gate must lie within -10000 and 10000"
+inline uiString gateLimitsMsg( const char* where )
+{
+    return uiString( BufferString(where," - the gate must lie within -",
+				  int(cMaxGate)," and ",int(cMaxGate)) );
+}
+
 } // namespace SpectralOutputs
+
+
+/*!\brief A provider of one input trace that computes all its outputs in
+  one go: it asks for all of them, and keeps the input holder of the
+  position. */
+
+class mExpAttrib SpectralProvider : public Provider
+{
+public:
+    bool		prepPriorToOutputSetup() override;
+    bool		getInputData(const BinID&,int zintv) override;
+
+    bool		areAllOutputsEnabled() const;
+
+protected:
+			SpectralProvider(Desc&);
+			~SpectralProvider();
+
+    const DataHolder*	inputdata_	= nullptr;
+    int			dataidx_	= -1;
+};
+
 } // namespace Attrib

@@ -1,7 +1,9 @@
-// The engine's output in position order (a writer to a store): several
-// provider trees hand their traces over, each trace once, in order and one
-// at a time, also when the sink is slower than the computation; a stop or
-// a failing sink ends the run without finishing the output.
+// The engine's output from several provider trees. In position order (a
+// writer to a store): each trace once, in order and one at a time, also
+// when the sink is slower than the computation; a stop or a failing sink
+// ends the run without finishing the output. In any order (a volume in
+// memory): trees working on blocks of rows and taking over the rest of
+// others' blocks give the result of one tree.
 
 #include "attribtestutil.h"
 #include "paralleltask.h"
@@ -151,5 +153,35 @@ TEST_F( OrderedOutputTest, StopOrFailingSinkEndsWithoutFinishing )
 	EXPECT_EQ( sink->nrputs_, 1000 );
 	EXPECT_FALSE( sink->finished_ );
 	EXPECT_TRUE( sink->discarded_ );
+    }
+}
+
+TEST_F( OrderedOutputTest, AnyOrderFromSeveralTreesEqualsOneTree )
+{
+    std::vector<float> ref;
+    for ( int nrtrees : {1,4,7} )
+    {
+	Engine eng( ds_, sum_ );
+	eng.setNrProviderTrees( nrtrees );
+	eng.setOutput( new MemOutputSink("mem:SumOut") );
+	ASSERT_TRUE( eng.execute() ) << eng.errMsg().getFullString();
+	EXPECT_EQ( eng.nrTreesUsed(), nrtrees );
+	RefMan<MemSeisData> out = MemSeisData::find( "mem:SumOut" );
+	MemSeisData::remove( "mem:SumOut" );
+	ASSERT_TRUE( out );
+	ASSERT_EQ( out->nrPresent(), sArea.totalNr() );
+	const int nz = out->nrZ();
+	const int first = roundHalfAway( 0.1f / 0.004f );
+	std::vector<float> vals;
+	for ( od_int64 it=0; it<sArea.totalNr(); it++ )
+	{
+	    const BinID b = sArea.atIndex( it );
+	    const float* trc = out->trace( TrcKey(b) );
+	    vals.insert( vals.end(), trc, trc+nz );
+	    ASSERT_NEAR( trc[nz/2], stepoutSum(b,first+nz/2), 1e-1 )
+		<< b.toString() << " trees " << nrtrees;
+	}
+	if ( ref.empty() ) ref = vals;
+	else EXPECT_TRUE( vals == ref ) << "trees " << nrtrees;
     }
 }
