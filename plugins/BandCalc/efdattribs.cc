@@ -3,7 +3,6 @@
 #include "efdspectrumbins.h"
 
 #include "attribfactory.h"
-#include "attribspectral.h"
 #include "efd.h"
 
 #include <cmath>
@@ -14,7 +13,7 @@ namespace Attrib
 // EFDAttribBase
 
 EFDAttribBase::EFDAttribBase( Desc& desc )
-    : Provider(desc)
+    : SpectralProvider(desc)
     , sampgate_(-1023,1023)
 {
     if ( !isOK() )
@@ -28,33 +27,6 @@ EFDAttribBase::EFDAttribBase( Desc& desc )
 EFDAttribBase::~EFDAttribBase()
 {
     delete efd_;
-}
-
-
-bool EFDAttribBase::areAllOutputsEnabled() const
-{
-    for ( int out=0; out<nrOutputs(); out++ )
-	if ( !isOutputEnabled(out) )
-	    return false;
-    return true;
-}
-
-
-bool EFDAttribBase::prepPriorToOutputSetup()
-{
-    return areAllOutputsEnabled();
-}
-
-
-bool EFDAttribBase::getInputData( const BinID& relpos, int zintv )
-{
-    Provider* inp = getInput( 0 );
-    inputdata_ = inp ? inp->getData( relpos, zintv ) : nullptr;
-    if ( !inputdata_ )
-	return false;
-
-    dataidx_ = getDataIndex( 0 );
-    return true;
 }
 
 

@@ -4,7 +4,7 @@
 // and amplitude.
 
 #include "bandcalcmod.h"
-#include "attribprovider.h"
+#include "attribspectral.h"
 
 class EFD;
 
@@ -16,7 +16,7 @@ namespace Attrib
   per-call state). Only the requested samples are decomposed; undefined
   input samples count as 0. */
 
-class mExpBandCalc EFDAttribBase : public Provider
+class mExpBandCalc EFDAttribBase : public SpectralProvider
 {
 public:
     static const char*	nrmodesStr()		{ return "nrmodes"; }
@@ -27,14 +27,11 @@ protected:
 			EFDAttribBase(Desc&);
 			~EFDAttribBase();
 
-    bool		prepPriorToOutputSetup() override;
-    bool		getInputData(const BinID&,int zintv) override;
     bool		allowParallelComputation() const override
 			{ return false; }
     const Interval<int>* desZSampMargin(int,int) const override
 			{ return &sampgate_; }
 
-    bool		areAllOutputsEnabled() const;
     // The input samples of the call, decomposed; false without input.
     bool		decompose(const DataHolder& output,int z0,
 				  int nrsamples) const;
@@ -44,8 +41,6 @@ protected:
     int			nrmodes_	= 5;
     float		step_		= 5.f;
     EFD*		efd_		= nullptr;
-    const DataHolder*	inputdata_	= nullptr;
-    int			dataidx_	= -1;
     Interval<int>	sampgate_;
 };
 

@@ -3,7 +3,6 @@
 #include "cascadefilters.h"
 
 #include "attribfactory.h"
-#include "attribspectral.h"
 
 #include <cmath>
 #include <vector>
@@ -11,43 +10,12 @@
 namespace Attrib
 {
 
-namespace
-{
-const float cMaxGate = 10000.f;	// display units
-
-Interval<float> getGate( const Desc& desc, const char* key )
-{
-    const ValParam* par = desc.getValParam( key );
-    if ( !par )
-	return Interval<float>( mUdf(float), mUdf(float) );
-    Interval<float> gate( par->getFValue(0), par->getFValue(1) );
-    if ( par->isUdf(0) || par->isUdf(1) )
-	gate = par->getDefaultGateValue();
-    // A reversed gate would make the window width negative.
-    if ( gate.start > gate.stop )
-	std::swap( gate.start, gate.stop );
-    return gate;
-}
-
-bool isUsableGate( const Interval<float>& gate )
-{
-    return !mIsUdf(gate.start) && !mIsUdf(gate.stop)
-	&& std::isfinite(gate.start) && std::isfinite(gate.stop)
-	&& std::fabs(gate.start) <= cMaxGate
-	&& std::fabs(gate.stop) <= cMaxGate;
-}
-}
-
-
 void CascadeCalc::initClass()
 {
     Desc* desc = new Desc( attribName(), updateDesc, updateDefaults );
     desc->ref();
 
-    ZGateParam* gate = new ZGateParam( gateStr() );
-    gate->setLimits( StepInterval<float>(-cMaxGate,cMaxGate,1.f) );
-    gate->setDefaultValue( Interval<float>(-20.f,20.f) );
-    desc->addParam( gate );
+    SpectralOutputs::addGateParam( *desc, gateStr() );
     desc->addParam( new NumParam<float>(stepStr(),5.f,false) );
     BoolParam* reassign = new BoolParam( reassignStr() );
     reassign->setDefaultValue( false );
@@ -78,7 +46,7 @@ void CascadeCalc::updateDefaults( Desc& desc )
 
 
 CascadeCalc::CascadeCalc( Desc& desc )
-    : Provider(desc)
+    : SpectralProvider(desc)
 {
     if ( !isOK() )
 	return;
@@ -88,8 +56,8 @@ CascadeCalc::CascadeCalc( Desc& desc )
     // the number of outputs.
     step_ = SpectralOutputs::countingStep( desc, stepStr() );
 
-    const Interval<float> gate = getGate( desc, gateStr() );
-    gateok_ = isUsableGate( gate );
+    const Interval<float> gate = SpectralOutputs::gateValue( desc, gateStr() );
+    gateok_ = SpectralOutputs::isUsableGate( gate );
     const float scale = 1.f / zFactor();
     gate_ = gateok_ ? Interval<float>( gate.start*scale, gate.stop*scale )
 		    : Interval<float>( 0.f, 0.f );
@@ -139,9 +107,8 @@ bool CascadeCalc::prepPriorToBoundsCalc()
 {
     if ( !gateok_ )
     {
-	errmsg_ = uiString( BufferString("CascadeCalc::prepPriorToBoundsCalc "
-		"- the gate must lie within -",int(cMaxGate)," and ",
-		int(cMaxGate)) );
+	errmsg_ = SpectralOutputs::gateLimitsMsg(
+				"CascadeCalc::prepPriorToBoundsCalc" );
 	return false;
     }
     setSampling();
@@ -149,36 +116,9 @@ bool CascadeCalc::prepPriorToBoundsCalc()
 }
 
 
-bool CascadeCalc::areAllOutputsEnabled() const
-{
-    for ( int out=0; out<nrOutputs(); out++ )
-	if ( !isOutputEnabled(out) )
-	    return false;
-    return true;
-}
-
-
-bool CascadeCalc::prepPriorToOutputSetup()
-{
-    return areAllOutputsEnabled();
-}
-
-
 void CascadeCalc::getCompNames( BufferStringSet& nms ) const
 {
     SpectralOutputs::getCompNames( nms, nrOutputs(), step_, zIsTime() );
-}
-
-
-bool CascadeCalc::getInputData( const BinID& relpos, int zintv )
-{
-    Provider* inp = getInput( 0 );
-    inputdata_ = inp ? inp->getData( relpos, zintv ) : nullptr;
-    if ( !inputdata_ )
-	return false;
-
-    dataidx_ = getDataIndex( 0 );
-    return true;
 }
 
 

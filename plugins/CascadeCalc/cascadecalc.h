@@ -6,12 +6,12 @@
 // is moved to its reassigned time and frequency.
 
 #include "cascadecalcmod.h"
-#include "attribprovider.h"
+#include "attribspectral.h"
 
 namespace Attrib
 {
 
-class mExpCascadeCalc CascadeCalc : public Provider
+class mExpCascadeCalc CascadeCalc : public SpectralProvider
 {
 public:
     static void		initClass();
@@ -25,9 +25,7 @@ public:
     static void		updateDefaults(Desc&);
 
     void		getCompNames(BufferStringSet&) const override;
-    bool		prepPriorToOutputSetup() override;
     bool		prepPriorToBoundsCalc() override;
-    bool		getInputData(const BinID&,int zintv) override;
     bool		computeData(const DataHolder&,const BinID& relpos,
 				    int z0,int nrsamples,
 				    int threadidx) const override;
@@ -35,8 +33,6 @@ public:
 			{ return true; }
     const Interval<int>* desZSampMargin(int,int) const override
 			{ return &sampgate_; }
-
-    bool		areAllOutputsEnabled() const;
 
     const Interval<int>& sampleMargin() const	{ return sampgate_; }
     // Index of the computed series minus the output sample index.
@@ -54,8 +50,6 @@ protected:
     float		gatewidth_ = 0.f;
     float		step_ = 5.f;
     bool		reassign_ = false;
-    const DataHolder*	inputdata_ = nullptr;
-    int			dataidx_ = -1;
     Interval<int>	sampgate_;
     int			shift_ = 0;
     bool		gateok_ = false;

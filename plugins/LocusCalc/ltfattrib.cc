@@ -3,7 +3,6 @@
 #include "shapingops.h"
 
 #include "attribfactory.h"
-#include "attribspectral.h"
 
 #include <cmath>
 #include <vector>
@@ -11,45 +10,12 @@
 namespace Attrib
 {
 
-namespace
-{
-// The gate's limits, in display units.
-const float cMaxGate = 10000.f;
-
-// The gate of the description: the default when an end is undefined, the
-// ends in increasing order.
-Interval<float> getGate( const Desc& desc, const char* key )
-{
-    const ValParam* par = desc.getValParam( key );
-    if ( !par )
-	return Interval<float>( mUdf(float), mUdf(float) );
-    Interval<float> gate( par->getFValue(0), par->getFValue(1) );
-    if ( par->isUdf(0) || par->isUdf(1) )
-	gate = par->getDefaultGateValue();
-    if ( gate.start > gate.stop )
-	std::swap( gate.start, gate.stop );
-    return gate;
-}
-
-bool isUsableGate( const Interval<float>& gate )
-{
-    return !mIsUdf(gate.start) && !mIsUdf(gate.stop)
-	&& std::isfinite(gate.start) && std::isfinite(gate.stop)
-	&& std::fabs(gate.start) <= cMaxGate
-	&& std::fabs(gate.stop) <= cMaxGate;
-}
-}
-
-
 void LTFAttrib::initClass()
 {
     Desc* desc = new Desc( attribName(), updateDesc, updateDefaults );
     desc->ref();
 
-    ZGateParam* gate = new ZGateParam( gateStr() );
-    gate->setLimits( StepInterval<float>(-cMaxGate,cMaxGate,1.f) );
-    gate->setDefaultValue( Interval<float>(-20.f,20.f) );
-    desc->addParam( gate );
+    SpectralOutputs::addGateParam( *desc, gateStr() );
     desc->addParam( new NumParam<float>(stepStr(),5.f,false) );
     desc->addParam( new NumParam<int>(niterStr(),100) );
 
@@ -77,13 +43,13 @@ void LTFAttrib::updateDefaults( Desc& desc )
 
 
 LTFAttrib::LTFAttrib( Desc& desc )
-    : Provider(desc)
+    : SpectralProvider(desc)
 {
     if ( !isOK() )
 	return;
 
-    const Interval<float> gate = getGate( desc, gateStr() );
-    gateok_ = isUsableGate( gate );
+    const Interval<float> gate = SpectralOutputs::gateValue( desc, gateStr() );
+    gateok_ = SpectralOutputs::isUsableGate( gate );
     if ( gateok_ )
 	gate_ = Interval<float>( gate.start/zFactor(), gate.stop/zFactor() );
     else
@@ -131,9 +97,8 @@ bool LTFAttrib::prepPriorToBoundsCalc()
 {
     if ( !gateok_ )
     {
-	errmsg_ = uiString( BufferString("LTFAttrib::prepPriorToBoundsCalc - "
-		"the gate must lie within -",int(cMaxGate)," and ",
-		int(cMaxGate)) );
+	errmsg_ = SpectralOutputs::gateLimitsMsg(
+				"LTFAttrib::prepPriorToBoundsCalc" );
 	return false;
     }
     // The reference step is final now.
@@ -142,36 +107,9 @@ bool LTFAttrib::prepPriorToBoundsCalc()
 }
 
 
-bool LTFAttrib::areAllOutputsEnabled() const
-{
-    for ( int out=0; out<nrOutputs(); out++ )
-	if ( !isOutputEnabled(out) )
-	    return false;
-    return true;
-}
-
-
-bool LTFAttrib::prepPriorToOutputSetup()
-{
-    return areAllOutputsEnabled();
-}
-
-
 void LTFAttrib::getCompNames( BufferStringSet& nms ) const
 {
     SpectralOutputs::getCompNames( nms, nrOutputs(), step_, zIsTime() );
-}
-
-
-bool LTFAttrib::getInputData( const BinID& relpos, int zintv )
-{
-    Provider* inp = getInput( 0 );
-    inputdata_ = inp ? inp->getData( relpos, zintv ) : nullptr;
-    if ( !inputdata_ )
-	return false;
-
-    dataidx_ = getDataIndex( 0 );
-    return true;
 }
 
 

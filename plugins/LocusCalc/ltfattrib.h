@@ -5,12 +5,12 @@
 // division; the output is the local amplitude hypot(a, b).
 
 #include "locuscalcmod.h"
-#include "attribprovider.h"
+#include "attribspectral.h"
 
 namespace Attrib
 {
 
-class mExpLocusCalc LTFAttrib : public Provider
+class mExpLocusCalc LTFAttrib : public SpectralProvider
 {
 public:
     static void		initClass();
@@ -24,9 +24,7 @@ public:
     static void		updateDefaults(Desc&);
 
     void		getCompNames(BufferStringSet&) const override;
-    bool		prepPriorToOutputSetup() override;
     bool		prepPriorToBoundsCalc() override;
-    bool		getInputData(const BinID&,int zintv) override;
     bool		computeData(const DataHolder&,const BinID& relpos,
 				    int z0,int nrsamples,
 				    int threadidx) const override;
@@ -35,8 +33,6 @@ public:
 			{ return false; }
     const Interval<int>* desZSampMargin(int,int) const override
 			{ return &sampgate_; }
-
-    bool		areAllOutputsEnabled() const;
 
     // Derived from the gate and the reference step.
     const Interval<int>& sampleMargin() const	{ return sampgate_; }
@@ -57,8 +53,6 @@ protected:
     float		gatewidth_ = 0.f;
     float		step_ = 5.f;
     int			niter_ = 100;
-    const DataHolder*	inputdata_ = nullptr;
-    int			dataidx_ = -1;
     Interval<int>	sampgate_;
     int			rect_ = 0;
     int			centre_ = 0;
