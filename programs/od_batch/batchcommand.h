@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+class TrcKeyZSampling;
+namespace Attrib { class DescID; class DescSet; }
+
 namespace Batch
 {
     // argv[0] is the command name.
@@ -54,4 +57,37 @@ namespace Batch
     void		loadAllPlugins(bool withui);
     // Prints one row per plug-in: name, display name, type, version, result.
     void		printPluginTable();
+
+    // Demo steps computing an attribute into memory (demo_util.cc).
+
+    // A block of (2 half + 1) x (2 half + 1) traces in the middle of the
+    // current survey, over its whole Z range.
+    TrcKeyZSampling	centralBlock(int half);
+
+    struct AttribRunSummary
+    {
+	int			nrout_ = 0;
+	od_int64		nrtraces_ = 0;
+	std::vector<double>	means_;		// mean |value| per output
+	BufferStringSet		compnms_;
+	double			secs_ = 0;	// of the engine runs
+    };
+
+    /* Sets up attrnm on the input from "<attrnm> <params>" and computes
+       every output into memory, one engine run each, over tkzs: per output
+       the mean absolute value of the defined samples. Memory ids are
+       memprefix followed by the output number. On failure, prints a line
+       naming msgnm and returns false. */
+    bool		runAttribOutputs(Attrib::DescSet&,
+					 const Attrib::DescID& inp,
+					 const char* attrnm,const char* userref,
+					 const char* params,
+					 const TrcKeyZSampling& tkzs,
+					 const char* memprefix,
+					 const char* msgnm,
+					 AttribRunSummary&);
+    // The first output with the largest mean; -1 without outputs.
+    int			strongestOutput(const AttribRunSummary&);
+    // "     strongest: <component name>", when there is one.
+    void		printStrongest(const AttribRunSummary&);
 }

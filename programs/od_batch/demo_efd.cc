@@ -4,14 +4,11 @@
 #include "batchcommand.h"
 
 #include "attribdescset.h"
-#include "attribengine.h"
 #include "attribfactory.h"
 #include "ioman.h"
 #include "ioobj.h"
 #include "survinfo.h"
-#include "task.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace
@@ -19,117 +16,34 @@ namespace
 
 const char* sDemoVolume = "Seismic";
 
-// A central block of traces: enough to see the result, quick to compute.
-TrcKeyZSampling demoSampling( const StepInterval<float>& zs )
-{
-    TrcKeyZSampling tkzs;
-    const StepInterval<int> inls = SI().inlRange();
-    const StepInterval<int> crls = SI().crlRange();
-    const int inlmid = inls.atIndex( inls.nrSteps()/2 );
-    const int crlmid = crls.atIndex( crls.nrSteps()/2 );
-    const int half = 5;
-    tkzs.hsamp_ = TrcKeySampling(
-	BinID( std::max(inls.start,inlmid-half*inls.step),
-	       std::max(crls.start,crlmid-half*crls.step) ),
-	BinID( std::min(inls.stop,inlmid+half*inls.step),
-	       std::min(crls.stop,crlmid+half*crls.step) ),
-	BinID( inls.step, crls.step ) );
-    tkzs.zsamp_ = zs;
-    return tkzs;
-}
-
-
-struct OutputStats
-{
-    double	sumabs_ = 0;
-    od_int64	nrvals_ = 0;
-};
-
-
-// Computes every output of the attribute into memory and reports, per
+// Computes every output of the attribute into memory, over a central block
+// of traces (enough to see the result, quick to compute), and reports, per
 // output, the mean absolute value; the spectrum also gets its strongest
 // output.
 bool runEFDAttrib( Attrib::DescSet& ds, const Attrib::DescID& inp,
 		   const char* attrnm, const char* userref,
 		   const char* params, Batch::DemoContext& ctxt )
 {
-    const Attrib::DescID id = ds.createDesc( attrnm, userref );
-    Attrib::Desc* desc = ds.getDesc( id );
-    uiString err;
-    if ( !desc || !desc->setInput(0,ds.getDesc(inp))
-      || !desc->parseDefStr(BufferString(attrnm," ",params),err) )
-    {
-	std::printf( "   %s: cannot set up the attribute%s%s\n", attrnm,
-		     err.isEmpty() ? "" : ": ", err.getFullString() );
+    const TrcKeyZSampling tkzs = Batch::centralBlock( 5 );
+    Batch::AttribRunSummary summ;
+    if ( !Batch::runAttribOutputs(ds,inp,attrnm,userref,params,tkzs,
+		BufferString("mem:demo_efd_",attrnm,"_").buf(),attrnm,summ) )
 	return false;
-    }
-    desc->updateParams();
 
-    const int nrout = desc->nrOutputs();
-    std::vector<OutputStats> stats( nrout );
-    BufferStringSet compnms;
-    const TrcKeyZSampling tkzs = demoSampling( SI().zRange() );
-    od_int64 nrtraces = 0;
-    for ( int out=0; out<nrout; out++ )
-    {
-	desc->selectOutput( out );
-	const BufferString memid( "mem:demo_efd_", attrnm, "_", out );
-	Attrib::Engine eng( ds, id );
-	eng.setSampling( tkzs );
-	eng.setOutput( new Attrib::MemOutputSink(memid) );
-	if ( !eng.execute() )
-	{
-	    std::printf( "   %s output %d: FAILED: %s\n", attrnm, out+1,
-			 eng.errMsg().getFullString() );
-	    return false;
-	}
-	RefMan<Attrib::MemSeisData> res = Attrib::MemSeisData::find( memid );
-	if ( !res )
-	    { std::printf( "   %s: no result\n", attrnm ); return false; }
-	nrtraces = res->nrPresent();
-	const TrcKeySampling& hs = res->horSampling();
-	for ( od_int64 it=0; it<hs.totalNr(); it++ )
-	{
-	    const TrcKey tk( hs.atIndex(it) );
-	    if ( !res->isPresent(tk) ) continue;
-	    const float* trc = res->trace( tk );
-	    for ( int iz=0; iz<res->nrZ(); iz++ )
-	    {
-		if ( !std::isfinite(trc[iz]) ) continue;
-		stats[out].sumabs_ += std::abs( trc[iz] );
-		stats[out].nrvals_++;
-	    }
-	}
-	Attrib::MemSeisData::remove( memid );
-    }
-    desc->selectOutput( 0 );
-
-    // Component names from a provider on the description.
-    if ( Attrib::Provider* prov = Attrib::PF().create(*desc) )
-    {
-	prov->ref();
-	prov->getCompNames( compnms );
-	prov->unRef();
-    }
-
+    const BufferStringSet& compnms = summ.compnms_;
     std::printf( "   %s on '%s' (%s): %d outputs, %lld traces of %d samples\n",
-		 attrnm, sDemoVolume, params, nrout, (long long)nrtraces,
-		 tkzs.nrZ() );
-    int best = -1;
-    double bestmean = -1;
-    for ( int out=0; out<nrout; out++ )
+		 attrnm, sDemoVolume, params, summ.nrout_,
+		 (long long)summ.nrtraces_, tkzs.nrZ() );
+    for ( int out=0; out<summ.nrout_; out++ )
     {
-	const double mean = stats[out].nrvals_
-			  ? stats[out].sumabs_ / double(stats[out].nrvals_) : 0;
-	if ( mean > bestmean ) { bestmean = mean; best = out; }
+	const double mean = summ.means_[out];
 	std::printf( "     %-28s mean |value| %.6g\n",
 		     compnms.validIdx(out) ? compnms.get(out).buf() : "?",
 		     mean );
 	ctxt.results_.set( BufferString("EFD.",attrnm,".",out+1).buf(),
 			   float(mean) );
     }
-    if ( best >= 0 && compnms.validIdx(best) )
-	std::printf( "     strongest: %s\n", compnms.get(best).buf() );
+    Batch::printStrongest( summ );
     return true;
 }
 

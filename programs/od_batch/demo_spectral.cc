@@ -7,7 +7,6 @@
 #include "batchcommand.h"
 
 #include "attribdescset.h"
-#include "attribengine.h"
 #include "attribfactory.h"
 #include "demosurvey.h"
 #include "envvars.h"
@@ -16,32 +15,12 @@
 #include "filepath.h"
 #include "survinfo.h"
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 
 namespace
 {
 
 const char* sVolume = "Seismic";
-
-TrcKeyZSampling centralBlock( int half )
-{
-    TrcKeyZSampling tkzs;
-    const StepInterval<int> inls = SI().inlRange();
-    const StepInterval<int> crls = SI().crlRange();
-    const int inlmid = inls.atIndex( inls.nrSteps()/2 );
-    const int crlmid = crls.atIndex( crls.nrSteps()/2 );
-    tkzs.hsamp_ = TrcKeySampling(
-	BinID( std::max(inls.start,inlmid-half*inls.step),
-	       std::max(crls.start,crlmid-half*crls.step) ),
-	BinID( std::min(inls.stop,inlmid+half*inls.step),
-	       std::min(crls.stop,crlmid+half*crls.step) ),
-	BinID( inls.step, crls.step ) );
-    tkzs.zsamp_ = SI().zRange();
-    return tkzs;
-}
-
 
 // Every output into memory, one engine run each; per output the mean
 // absolute value, and the strongest output.
@@ -50,83 +29,25 @@ bool runSpectral( Attrib::DescSet& ds, const Attrib::DescID& inp,
 		  const TrcKeyZSampling& tkzs, const char* key,
 		  Batch::DemoContext& ctxt )
 {
-    const Attrib::DescID id = ds.createDesc( attrnm, userref );
-    Attrib::Desc* desc = ds.getDesc( id );
-    uiString err;
-    if ( !desc || !desc->setInput(0,ds.getDesc(inp))
-      || !desc->parseDefStr(BufferString(attrnm," ",params),err) )
-    {
-	std::printf( "   %s: cannot set up the attribute%s%s\n", userref,
-		     err.isEmpty() ? "" : ": ", err.getFullString() );
+    Batch::AttribRunSummary summ;
+    if ( !Batch::runAttribOutputs(ds,inp,attrnm,userref,params,tkzs,
+		BufferString("mem:demo_spectral_",key,"_").buf(),userref,summ) )
 	return false;
-    }
-    desc->updateParams();
 
-    const int nrout = desc->nrOutputs();
-    std::vector<double> means( nrout, 0. );
-    od_int64 nrtraces = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for ( int out=0; out<nrout; out++ )
-    {
-	desc->selectOutput( out );
-	const BufferString memid( "mem:demo_spectral_", key, "_", out );
-	Attrib::Engine eng( ds, id );
-	eng.setSampling( tkzs );
-	eng.setOutput( new Attrib::MemOutputSink(memid) );
-	if ( !eng.execute() )
-	{
-	    std::printf( "   %s output %d: FAILED: %s\n", userref, out+1,
-			 eng.errMsg().getFullString() );
-	    return false;
-	}
-	RefMan<Attrib::MemSeisData> res = Attrib::MemSeisData::find( memid );
-	if ( !res )
-	    { std::printf( "   %s: no result\n", userref ); return false; }
-	nrtraces = res->nrPresent();
-	double sum = 0.;
-	od_int64 nr = 0;
-	const TrcKeySampling& hs = res->horSampling();
-	for ( od_int64 it=0; it<hs.totalNr(); it++ )
-	{
-	    const TrcKey tk( hs.atIndex(it) );
-	    if ( !res->isPresent(tk) ) continue;
-	    const float* trc = res->trace( tk );
-	    for ( int iz=0; iz<res->nrZ(); iz++ )
-		if ( std::isfinite(trc[iz]) && !mIsUdf(trc[iz]) )
-		    { sum += std::abs( trc[iz] ); nr++; }
-	}
-	means[out] = nr ? sum / double(nr) : 0.;
-	Attrib::MemSeisData::remove( memid );
-    }
-    desc->selectOutput( 0 );
-    const double secs = std::chrono::duration<double>(
-			    std::chrono::steady_clock::now()-start ).count();
-
-    BufferStringSet compnms;
-    if ( Attrib::Provider* prov = Attrib::PF().create(*desc) )
-    {
-	prov->ref();
-	prov->getCompNames( compnms );
-	prov->unRef();
-    }
-
+    const BufferStringSet& compnms = summ.compnms_;
     std::printf( "   %s (%s): %d outputs, %lld traces of %d samples, "
-		 "%.2f s\n", userref, params, nrout, (long long)nrtraces,
-		 tkzs.nrZ(), secs );
-    int best = -1;
-    for ( int out=0; out<nrout; out++ )
+		 "%.2f s\n", userref, params, summ.nrout_,
+		 (long long)summ.nrtraces_, tkzs.nrZ(), summ.secs_ );
+    for ( int out=0; out<summ.nrout_; out++ )
     {
-	if ( best < 0 || means[out] > means[best] )
-	    best = out;
 	std::printf( "     %-30s mean |value| %.6g\n",
 		     compnms.validIdx(out) ? compnms.get(out).buf() : "?",
-		     means[out] );
+		     summ.means_[out] );
 	ctxt.results_.set( BufferString("Spectral.",key,".",out+1).buf(),
-			   float(means[out]) );
+			   float(summ.means_[out]) );
     }
-    if ( best >= 0 && compnms.validIdx(best) )
-	std::printf( "     strongest: %s\n", compnms.get(best).buf() );
-    return nrout > 0;
+    Batch::printStrongest( summ );
+    return summ.nrout_ > 0;
 }
 
 
@@ -161,7 +82,7 @@ bool spectralDemo( Batch::DemoContext& ctxt )
 	return false;
     }
 
-    const TrcKeyZSampling block = centralBlock( 2 );
+    const TrcKeyZSampling block = Batch::centralBlock( 2 );
     bool ok = runSpectral( ds, inp, "LTFAttrib", "Local time-frequency",
 			   "step=5", block, "LTF", ctxt );
     ok = runSpectral( ds, inp, "CascadeCalc", "Recursive spectrum",
@@ -192,9 +113,9 @@ bool spectralDemo( Batch::DemoContext& ctxt )
 	const Attrib::DescID dinp = storedInput( dds );
 	ok = dinp.isValid()
 	  && runSpectral( dds, dinp, "CascadeCalc", "Recursive spectrum",
-			  "step=0.0125", centralBlock(2), "DepthCascade", ctxt )
+			  "step=0.0125", Batch::centralBlock(2), "DepthCascade", ctxt )
 	  && runSpectral( dds, dinp, "LTFAttrib", "Local time-frequency",
-			  "step=0.0125", centralBlock(2), "DepthLTF", ctxt )
+			  "step=0.0125", Batch::centralBlock(2), "DepthLTF", ctxt )
 	  && ok;
     }
     BufferString err;
