@@ -333,6 +333,13 @@ void ScriptCalc::cancelAll()
 }
 
 
+void ScriptCalc::stopComputation()
+{
+    if ( extproc_ )
+	extproc_->cancel();
+}
+
+
 bool ScriptCalc::allowParallelComputation() const
 {
     return !extproc_ || extproc_->doParallel();

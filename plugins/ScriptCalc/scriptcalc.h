@@ -46,6 +46,7 @@ public:
 			ScriptCalc(Desc&);
 
     bool		allowParallelComputation() const override;
+    void		stopComputation() override;
     void		getCompNames(BufferStringSet&) const override;
     const BinID*	desStepout(int,int) const override;
     const Interval<int>* desZSampMargin(int,int) const override;

@@ -345,6 +345,15 @@ bool Engine::doRun()
     std::vector<Tree*> trees;
     struct TreesDeleter { std::vector<Tree*>& t;
 	~TreesDeleter() { for ( Tree* tr : t ) delete tr; } } deleter{ trees };
+    // Published for controlWork(); withdrawn before the trees go.
+    struct LiveTrees
+    {
+	LiveTrees( Engine& e, std::vector<Tree*>& t ) : e_(e)
+	{ std::lock_guard<std::mutex> l( e_.liveLock_ ); e_.livetrees_ = &t; }
+	~LiveTrees()
+	{ std::lock_guard<std::mutex> l( e_.liveLock_ ); e_.livetrees_ = nullptr; }
+	Engine& e_;
+    } live( *this, trees );
     trees.push_back( new Tree );
     if ( !buildTree(ds_,target_,*trees[0],errmsg_) ) return false;
 
@@ -728,3 +737,18 @@ bool Engine::computeTrace( const DescSet& dsin, const DescID& id,
 }
 
 } // namespace Attrib
+
+
+namespace Attrib
+{
+void Engine::controlWork( Control c )
+{
+    Task::controlWork( c );
+    if ( c != Stop ) return;
+    std::lock_guard<std::mutex> lock( liveLock_ );
+    if ( !livetrees_ ) return;
+    for ( Tree* tree : *livetrees_ )
+	for ( Provider* prov : tree->provs_ )
+	    prov->stopComputation();
+}
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <mutex>
+#include <vector>
 // The attribute engine: computes one output of a description set over a 3D
 // volume (a TrcKeyZSampling) or over 2D lines, and hands the traces, in
 // position order, to an output sink (a new data set in the data store, or a
@@ -105,6 +107,8 @@ public:
 				     uiString& errmsg);
 
     struct Tree;
+    // A stop also reaches the providers of a running computation.
+    void		controlWork(Control) override;
 protected:
     DescSet		ds_;
     DescID		target_;
@@ -124,6 +128,8 @@ protected:
     od_int64		totalnr_ = 0;
     uiString		errmsg_;
     StepInterval<float>	outzs_;
+    std::mutex		liveLock_;
+    std::vector<Tree*>*	livetrees_ = nullptr;	// while doRun() runs
 
     bool		doRun();
     bool		runPositions(std::vector<Tree*>&,Pos::GeomID,

@@ -33,6 +33,9 @@ public:
 				    const BinID& relpos,int z0,int nrsamples,
 				    int threadidx) const;
     virtual bool	allowParallelComputation() const { return false; }
+    // Asked from another thread when the run is stopped: a provider that
+    // waits on something outside (a script) should stop waiting.
+    virtual void	stopComputation()		{}
     // Null: none.
     virtual const BinID* desStepout(int input,int output) const
 			{ return nullptr; }

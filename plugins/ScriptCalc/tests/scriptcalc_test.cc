@@ -464,8 +464,7 @@ TEST_F( ScriptCalcTest, CancellingEndsScriptsThatNeverAnswer )
 	std::this_thread::sleep_for( std::chrono::milliseconds(10) );
     std::this_thread::sleep_for( std::chrono::milliseconds(200) );
     EXPECT_EQ( result, -1 );	// stuck in the scripts
-    eng.cancel();
-    ScriptCalc::cancelAll();
+    eng.cancel();		// reaches the scripts through the providers
     runner.join();
     EXPECT_EQ( result, 0 );
     EXPECT_EQ( MemSeisData::find("mem:Out"), nullptr );
