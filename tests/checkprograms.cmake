@@ -7,6 +7,7 @@ if(TARGET padcheck AND TARGET efdcheck)
     ${CMAKE_SOURCE_DIR}/programs/padcheck
     ${CMAKE_SOURCE_DIR}/programs/efdcheck
     ${CMAKE_SOURCE_DIR}/plugins/LinalgKit
-    ${CMAKE_SOURCE_DIR}/plugins/LinalgKit/tests)
+    ${CMAKE_SOURCE_DIR}/plugins/LinalgKit/tests
+    ${CMAKE_SOURCE_DIR}/tests/common)
   add_dependencies(checkprogram_tests padcheck efdcheck)
 endif()

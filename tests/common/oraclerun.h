@@ -30,7 +30,7 @@ inline std::string writeSamples( const std::vector<float>& vals,
 				 const std::string& tag )
 {
     const std::filesystem::path path = std::filesystem::temp_directory_path()
-	/ ( "linalgkit-" + tag + "-" + std::to_string(getpid()) + ".txt" );
+	/ ( "oracle-" + tag + "-" + std::to_string(getpid()) + ".txt" );
     std::ofstream strm( path );
     strm.imbue( std::locale::classic() );
     strm.precision( 9 );

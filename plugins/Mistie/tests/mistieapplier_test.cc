@@ -18,7 +18,7 @@ TEST( MistieApplierTrace, PhaseRotationAndShiftMatchReferences )
     for ( const float phase : { 30.f, -90.f, 135.f, -180.f } )
     {
 	SCOPED_TRACE( phase );
-	const auto ref = mistieoracle::run( "mistie_applier_ref.py",
+	const auto ref = oracle::run( "mistie_applier_ref.py",
 		std::to_string(n) + " " + std::to_string(phase) + " 2.3" );
 	ASSERT_FALSE( ref.empty() ) << "the numpy reference did not run";
 	std::vector<float> w( ref.at("x").begin(), ref.at("x").end() );

@@ -75,7 +75,7 @@ protected:
 	ASSERT_TRUE( Survey::createAndSetSurvey(root_->buf(),"S",si,err) )
 	    << err.buf();
 
-	const auto base = mistieoracle::run( "mistie_apply_ref.py",
+	const auto base = oracle::run( "mistie_apply_ref.py",
 					     "301 0.004 0 0 1 0 0 0" );
 	ASSERT_EQ( base.count("x"), 1u ) << "the numpy reference did not run";
 	const std::vector<double>& x = base.at( "x" );
@@ -214,7 +214,7 @@ TEST_P( ApplierEngine, CorrectsEveryTraceAsTheReference )
 	+ std::to_string( neutral ? 1.f : c.amp_ ) + " "
 	+ (c.doshift_ ? "1 " : "0 ") + (c.dophase_ ? "1 " : "0 ")
 	+ (c.doamp_ ? "1" : "0");
-    const auto ref = mistieoracle::run( "mistie_apply_ref.py", args );
+    const auto ref = oracle::run( "mistie_apply_ref.py", args );
     ASSERT_EQ( ref.count("expected"), 1u ) << "the numpy reference did not run";
     const std::vector<double>& exp = ref.at( "expected" );
 
@@ -319,7 +319,7 @@ TEST_F( ApplierEngine, UnreadableFileLeavesTracesUnchanged )
     ASSERT_TRUE( out ) << err.getFullString();
     EXPECT_TRUE( log.hasError("MistieApplier::MistieApplier - error reading "
 			      "mistie correction file") );
-    const auto ref = mistieoracle::run( "mistie_apply_ref.py",
+    const auto ref = oracle::run( "mistie_apply_ref.py",
 					"301 0.004 0 0 1 0 0 0" );
     ASSERT_EQ( ref.count("x"), 1u );
     const float* trc = out->trace( TrcKey(BinID(2,3)) );

@@ -54,7 +54,7 @@ TEST( MistieKernel, PlantedShiftPhaseAndAmplitude )
 {
     const char* cases = "0,0,1 2.5,30,2 -2.5,30,2 0.3,-60,0.5 "
 			"-7.25,120,1.5 4,175,1 6.6,-150,0.8 -0.5,0,3";
-    const auto res = mistieoracle::run( "mistie_kernel_pairs.py",
+    const auto res = oracle::run( "mistie_kernel_pairs.py",
 			std::string("251 0.004 25 ") + cases );
     ASSERT_FALSE( res.empty() ) << "the numpy reference did not run";
     const std::vector<float> a = toFloat( res.at("a") );

@@ -193,7 +193,7 @@ TEST( MistieSolver, EqualsNumpyLeastSquares )
     const BufferString dir = File::makeTempDir( "mistiesolver" );
     const BufferString fnm = FilePath( dir.buf(), "net.mistie" ).fullPath();
     ASSERT_TRUE( ties.write(fnm) );
-    const auto ref = mistieoracle::run( "mistie_solver_lstsq.py",
+    const auto ref = oracle::run( "mistie_solver_lstsq.py",
 			std::string(fnm.buf()) + " 0.5 L0,L7" );
     File::removeDir( dir.buf() );
     ASSERT_FALSE( ref.empty() ) << "the numpy reference did not run";
