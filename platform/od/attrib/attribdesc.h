@@ -91,7 +91,7 @@ public:
     bool		isParamEnabled(const char* key) const;
     void		setParamRequired(const char* key,bool yn=true);
 
-    // Inputs: specifications and the descriptions connected to them.
+    // Inputs: their InputSpecs and the descriptions connected to them.
     void		addInput(const InputSpec&);
     void		removeInputs();
     int			nrInputs() const	{ return inputspecs_.size(); }

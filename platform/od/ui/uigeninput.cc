@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <cmath>
 
-// --- specifications --------------------------------------------------------
+// --- input descriptions ----------------------------------------------------
 
 DataInpSpec::DataInpSpec( Type t, int nrelems )
     : type_(t)
@@ -378,7 +378,7 @@ void uiGenInput::makeElements()
     }
 }
 
-const DataInpSpec* uiGenInput::spec( int idx ) const
+const DataInpSpec* uiGenInput::inputSpec( int idx ) const
 { return elems_.validIdx(idx) ? &specOf(idx) : nullptr; }
 
 void uiGenInput::elemChg( CallBacker* )

@@ -1,7 +1,7 @@
 #pragma once
 // The general input field: a label (or check box) and one or more
-// elements, described by data input specifications. Elements are objects of
-// their own, named by the specification ("Inl Start", "Z stop", ...), so
+// elements, described by data input descriptions. Elements are objects of
+// their own, named by their description ("Inl Start", "Z stop", ...), so
 // tests can type into them.
 
 #include "uigroup.h"
@@ -155,7 +155,7 @@ public:
 };
 
 
-// Element of a yes/no specification: two choices.
+// Element of a yes/no input: two choices.
 class mExpUi uiGenInputBoolFld : public uiObject
 {
 public:
@@ -193,7 +193,7 @@ public:
     int			nrElements() const	{ return elems_.size(); }
     uiObject*		element( int idx )
 			{ return elems_.validIdx(idx) ? elems_[idx] : nullptr; }
-    const DataInpSpec*	spec(int elemidx) const;
+    const DataInpSpec*	inputSpec(int elemidx) const;
 
     // Empty or non-number elements read as undefined.
     int			getIntValue(int idx=0) const;
@@ -247,8 +247,8 @@ protected:
     uiString		label_;
     ObjectSet<DataInpSpec> specs_;
     ObjectSet<uiObject>	elems_;
-    std::vector<int>	elemspec_;	// spec index of each element
-    std::vector<int>	elemsub_;	// element index within its spec
+    std::vector<int>	elemspec_;	// input index of each element
+    std::vector<int>	elemsub_;	// element index within its input
     uiLabel*		labelobj_ = nullptr;
     uiCheckBox*		checkbox_ = nullptr;
     bool		checked_ = true;

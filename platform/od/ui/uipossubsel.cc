@@ -4,11 +4,11 @@
 
 static IntInpIntervalSpec rangeSpec( const char* pre )
 {
-    IntInpIntervalSpec spec( true );
-    spec.setName( BufferString(pre," Start"), 0 );
-    spec.setName( BufferString(pre," Stop"), 1 );
-    spec.setName( BufferString(pre," step"), 2 );
-    return spec;
+    IntInpIntervalSpec inpspec( true );
+    inpspec.setName( BufferString(pre," Start"), 0 );
+    inpspec.setName( BufferString(pre," Stop"), 1 );
+    inpspec.setName( BufferString(pre," step"), 2 );
+    return inpspec;
 }
 
 uiPosSubSel::uiPosSubSel( uiParent* p, const Setup& su )

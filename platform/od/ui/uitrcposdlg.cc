@@ -53,9 +53,9 @@ uiTrcPositionDlg::uiTrcPositionDlg( uiParent* p, const DataPack::FullID& fid )
 	tkzs_.zsamp_ = StepInterval<float>( float(r2.start),
 			float(r2.start + (n2-1)*r2.step), float(r2.step) );
     }
-    IntInpSpec spec( trcrg.start );
-    spec.setLimits( trcrg ).setName( "Trace number" );
-    trcnrfld_ = new uiGenInput( this, uiString("Trace number"), spec );
+    IntInpSpec inpspec( trcrg.start );
+    inpspec.setLimits( trcrg ).setName( "Trace number" );
+    trcnrfld_ = new uiGenInput( this, uiString("Trace number"), inpspec );
     buildZ();
 }
 
@@ -83,9 +83,9 @@ void uiTrcPositionDlg::build2D( const BufferStringSet& lines )
     linesfld_ = new uiComboBox( this, lines, "Line name" );
     linesfld_->attach( rightOf, lbl );
     mAttachCB( linesfld_->selectionChanged, uiTrcPositionDlg::lineSel );
-    IntInpSpec spec;
-    spec.setName( "Trace number" );
-    trcnrfld_ = new uiGenInput( this, uiString("at trace number:"), spec );
+    IntInpSpec inpspec;
+    inpspec.setName( "Trace number" );
+    trcnrfld_ = new uiGenInput( this, uiString("at trace number:"), inpspec );
     trcnrfld_->attach( alignedBelow, linesfld_ );
     lineSel( nullptr );
 }

@@ -130,13 +130,13 @@ TEST_F( EFDAttribTest, BothRegisteredWithTheirParameters )
     ASSERT_EQ( modes->nrInputs(), 1 );
     EXPECT_STREQ( modes->inputSpec(0).getDesc(), "Input Volume" );
 
-    RefMan<Desc> spec = PF().createDescCopy( "EFDSpectrumAttrib" );
-    ASSERT_TRUE( spec );
-    EXPECT_TRUE( spec->getValParam("nrmodes")->isUdf() );
-    EXPECT_EQ( spec->getValParam("step")->getFValue(), 5.f );
-    EXPECT_FALSE( spec->getValParam("step")->isRequired() );
-    EXPECT_EQ( spec->nrOutputs(), 24 );	// 0.5/0.004 is 124.99999 in float
-    EXPECT_STREQ( spec->inputSpec(0).getDesc(), "Input Volume" );
+    RefMan<Desc> inpspec = PF().createDescCopy( "EFDSpectrumAttrib" );
+    ASSERT_TRUE( inpspec );
+    EXPECT_TRUE( inpspec->getValParam("nrmodes")->isUdf() );
+    EXPECT_EQ( inpspec->getValParam("step")->getFValue(), 5.f );
+    EXPECT_FALSE( inpspec->getValParam("step")->isRequired() );
+    EXPECT_EQ( inpspec->nrOutputs(), 24 );	// 0.5/0.004 is 124.99999 in float
+    EXPECT_STREQ( inpspec->inputSpec(0).getDesc(), "Input Volume" );
 }
 
 

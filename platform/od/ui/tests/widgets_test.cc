@@ -152,17 +152,17 @@ TEST_P( GenInputLimits, ClampAndRound )
     uiGenInput* fld;
     if ( lc.isint )
     {
-	IntInpSpec spec;
-	spec.setLimits( StepInterval<int>(int(lc.lo),int(lc.hi),1) );
-	fld = new uiGenInput( &top, uiString("f"), spec );
+	IntInpSpec inpspec;
+	inpspec.setLimits( StepInterval<int>(int(lc.lo),int(lc.hi),1) );
+	fld = new uiGenInput( &top, uiString("f"), inpspec );
 	fld->setValue( lc.v );
 	EXPECT_EQ( fld->getIntValue(), int(lc.expect) );
     }
     else
     {
-	FloatInpSpec spec;
-	spec.setLimits( StepInterval<float>(float(lc.lo),float(lc.hi),1.f) );
-	fld = new uiGenInput( &top, uiString("f"), spec );
+	FloatInpSpec inpspec;
+	inpspec.setLimits( StepInterval<float>(float(lc.lo),float(lc.hi),1.f) );
+	fld = new uiGenInput( &top, uiString("f"), inpspec );
 	fld->setValue( lc.v );
 	EXPECT_FLOAT_EQ( fld->getFValue(), float(lc.expect) );
     }
@@ -249,9 +249,9 @@ TEST( Widgets, SpinBoxUserEditGoesThroughSetter )
 TEST( Widgets, GenInputElementsByNameAndCheck )
 {
     uiGroup top( nullptr, "top" );
-    IntInpIntervalSpec spec( true );
-    spec.setName( "Inl Start", 0 ).setName( "Inl Stop", 1 ).setName( "Inl step", 2 );
-    auto* fld = new uiGenInput( &top, uiString("Inline range"), spec );
+    IntInpIntervalSpec inpspec( true );
+    inpspec.setName( "Inl Start", 0 ).setName( "Inl Stop", 1 ).setName( "Inl step", 2 );
+    auto* fld = new uiGenInput( &top, uiString("Inline range"), inpspec );
     findByName<uiLineEdit>( top, "Inl Start" )->setText( "101" );
     findByName<uiLineEdit>( top, "Inl Stop" )->setText( "150" );
     findByName<uiLineEdit>( top, "Inl step" )->setText( "4" );
