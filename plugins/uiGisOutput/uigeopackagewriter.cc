@@ -42,16 +42,40 @@ BufferString crsDescription( const Coords::CoordSystem* crs )
 }
 
 
-std::vector<double> lineCoords( const TypeSet<Coord>& crds )
+//! x,y pairs of the nr coordinates crdat(0) .. crdat(nr-1)
+template <class CrdAt>
+std::vector<double> lineCoords( int nr, CrdAt crdat )
 {
     std::vector<double> res;
-    res.reserve( 2*crds.size() );
-    for ( const Coord& c : crds )
+    res.reserve( 2*nr );
+    for ( int idx=0; idx<nr; idx++ )
     {
+	const Coord c = crdat( idx );
 	res.push_back( c.x );
 	res.push_back( c.y );
     }
     return res;
+}
+
+
+std::vector<double> lineCoords( const TypeSet<Coord>& crds )
+{
+    return lineCoords( crds.size(), [&crds]( int idx ) { return crds[idx]; } );
+}
+
+
+//! The loaded horizon of type HorT, or null with the reason in 'why'
+template <class HorT>
+const HorT* loadHorizon( const MultiID& key, const char* dim,
+			 RefMan<EM::EMObject>& holder, BufferString& why )
+{
+    holder = EM::EMM().loadIfNotFullyLoaded( key );
+    const HorT* hor = holder ? dynamic_cast<const HorT*>( holder.ptr() )
+			     : nullptr;
+    if ( !hor )
+	why = BufferString( holder ? "casting " : "loading ", dim,
+			    " horizon failed" );
+    return hor;
 }
 
 } // namespace
@@ -216,6 +240,36 @@ bool uiGeopackageWriter::prepareTable( const char* fn, const char* geomtype,
 }
 
 
+bool uiGeopackageWriter::startTable( const char* fn, const char* geomtype,
+				const char* table,
+				const std::vector<std::string>& names,
+				const std::vector<std::string>& defs,
+				sqlite3_stmt*& stmt )
+{
+    return prepareTable( fn, geomtype, table, names, defs, stmt )
+	&& beginStep( fn );
+}
+
+
+IOObj* uiGeopackageWriter::getIOObj( const char* fn, const MultiID& key )
+{
+    IOObj* ioobj = IOM().get( key );
+    if ( !ioobj )
+	fail( fn, "cannot get ioobj", false );
+    return ioobj;
+}
+
+
+Well::Data* uiGeopackageWriter::getWell( const char* fn, const MultiID& key,
+					 const char* failtxt )
+{
+    Well::Data* wd = Well::MGR().get( key );
+    if ( !wd )
+	fail( fn, failtxt, false );
+    return wd;
+}
+
+
 bool uiGeopackageWriter::beginStep( const char* fn )
 {
     if ( gpkg_->startTransaction() )
@@ -260,8 +314,8 @@ void uiGeopackageWriter::writeSurvey()
 {
     const char* fn = "writeSurvey";
     StmtGuard stmt;
-    if ( !prepareTable(fn,"polygon","survey",{"name"},{"TEXT NOT NULL"},
-		       stmt.st_) )
+    if ( !startTable(fn,"polygon","survey",{"name"},{"TEXT NOT NULL"},
+		     stmt.st_) )
 	return;
 
     const TrcKeySampling tks = SI().sampling( false ).hsamp_;
@@ -269,9 +323,6 @@ void uiGeopackageWriter::writeSurvey()
     for ( const int corner : { 0, 1, 3, 2, 0 } )
 	ring.add( tks.toCoord(tks.corner(corner)) );
     const BufferString survnm = GetSurveyName();
-
-    if ( !beginStep(fn) )
-	return;
     if ( beginFeature(fn) )
 	endFeature( fn, gpkg_->addPolygon(stmt.st_,{lineCoords(ring)},
 					  survnm.str()), sWriteFailed );
@@ -283,12 +334,10 @@ void uiGeopackageWriter::write2DLines( const TypeSet<Pos::GeomID>& geomids )
 {
     const char* fn = "write2DLines";
     StmtGuard stmt;
-    if ( !prepareTable(fn,"linestring","lines2d",{"line_name"},
-		       {"TEXT NOT NULL"},stmt.st_) )
+    if ( !startTable(fn,"linestring","lines2d",{"line_name"},
+		     {"TEXT NOT NULL"},stmt.st_) )
 	return;
 
-    if ( !beginStep(fn) )
-	return;
     for ( const Pos::GeomID& gid : geomids )
     {
 	const Survey::Geometry* geom = Survey::GM().getGeometry( gid );
@@ -297,15 +346,11 @@ void uiGeopackageWriter::write2DLines( const TypeSet<Pos::GeomID>& geomids )
 	    continue;
 
 	const PosInfo::Line2DData& ld = geom2d->data();
-	std::vector<double> crds;
-	crds.reserve( 2*ld.size() );
-	for ( const auto& pos : ld.positions() )
-	{
-	    crds.push_back( pos.coord_.x );
-	    crds.push_back( pos.coord_.y );
-	}
+	const auto& posns = ld.positions();
 	if ( beginFeature(fn) )
-	    endFeature( fn, gpkg_->addLineString(stmt.st_,crds,
+	    endFeature( fn, gpkg_->addLineString(stmt.st_,
+				lineCoords(posns.size(),[&posns]( int idx )
+					{ return posns[idx].coord_; }),
 				ld.lineName().str()), sWriteFailed );
     }
     endStep( fn );
@@ -316,12 +361,10 @@ void uiGeopackageWriter::write2DStations( const TypeSet<Pos::GeomID>& geomids )
 {
     const char* fn = "write2DStations";
     StmtGuard stmt;
-    if ( !prepareTable(fn,"point","stations2d",{"line_name","station"},
-		       {"TEXT NOT NULL","INTEGER"},stmt.st_) )
+    if ( !startTable(fn,"point","stations2d",{"line_name","station"},
+		     {"TEXT NOT NULL","INTEGER"},stmt.st_) )
 	return;
 
-    if ( !beginStep(fn) )
-	return;
     for ( const Pos::GeomID& gid : geomids )
     {
 	const Survey::Geometry* geom = Survey::GM().getGeometry( gid );
@@ -349,20 +392,15 @@ void uiGeopackageWriter::writeRandomLines( const TypeSet<MultiID>& keys )
 {
     const char* fn = "writeRandomLines";
     StmtGuard stmt;
-    if ( !prepareTable(fn,"linestring","random_lines",{"line_name"},
-		       {"TEXT NOT NULL"},stmt.st_) )
+    if ( !startTable(fn,"linestring","random_lines",{"line_name"},
+		     {"TEXT NOT NULL"},stmt.st_) )
 	return;
 
-    if ( !beginStep(fn) )
-	return;
     for ( const MultiID& key : keys )
     {
-	PtrMan<IOObj> ioobj = IOM().get( key );
+	PtrMan<IOObj> ioobj = getIOObj( fn, key );
 	if ( !ioobj )
-	{
-	    fail( fn, "cannot get ioobj", false );
 	    continue;
-	}
 	Geometry::RandomLineSet rls;
 	uiString err;
 	if ( !RandomLineSetTranslator::retrieve(rls,ioobj.ptr(),err) )
@@ -396,20 +434,15 @@ void uiGeopackageWriter::writeWells( const TypeSet<MultiID>& keys )
 {
     const char* fn = "writeWells";
     StmtGuard stmt;
-    if ( !prepareTable(fn,"point","wells",{"name","uwid","status"},
-		       {"TEXT NOT NULL","TEXT","INTEGER"},stmt.st_) )
+    if ( !startTable(fn,"point","wells",{"name","uwid","status"},
+		     {"TEXT NOT NULL","TEXT","INTEGER"},stmt.st_) )
 	return;
 
-    if ( !beginStep(fn) )
-	return;
     for ( const MultiID& key : keys )
     {
-	RefMan<Well::Data> wd = Well::MGR().get( key );
+	RefMan<Well::Data> wd = getWell( fn, key, "unable to read well data." );
 	if ( !wd )
-	{
-	    fail( fn, "unable to read well data.", false );
 	    continue;
-	}
 	const Well::Info& info = wd->info();
 	const Coord& pos = info.surfaceCoord();
 	const int status = OD::WellTypeDef().indexOf( int(info.wellType()) );
@@ -426,30 +459,21 @@ void uiGeopackageWriter::writeWellTracks( const TypeSet<MultiID>& keys )
 {
     const char* fn = "writeWellTracks";
     StmtGuard stmt;
-    if ( !prepareTable(fn,"linestring","well_tracks",{"name"},
-		       {"TEXT NOT NULL"},stmt.st_) )
+    if ( !startTable(fn,"linestring","well_tracks",{"name"},
+		     {"TEXT NOT NULL"},stmt.st_) )
 	return;
 
-    if ( !beginStep(fn) )
-	return;
     for ( const MultiID& key : keys )
     {
-	RefMan<Well::Data> wd = Well::MGR().get( key );
+	RefMan<Well::Data> wd = getWell( fn, key, "unable to read well data" );
 	if ( !wd )
-	{
-	    fail( fn, "unable to read well data", false );
 	    continue;
-	}
 	const Well::Track& track = wd->track();
-	std::vector<double> crds;
-	crds.reserve( 2*track.size() );
-	for ( int idx=0; idx<track.size(); idx++ )
-	{
-	    crds.push_back( track.pos(idx).x );
-	    crds.push_back( track.pos(idx).y );
-	}
 	if ( beginFeature(fn) )
-	    endFeature( fn, gpkg_->addLineString(stmt.st_,crds,
+	    endFeature( fn, gpkg_->addLineString(stmt.st_,
+				lineCoords(track.size(),[&track]( int idx )
+				{ return Coord(track.pos(idx).x,
+					       track.pos(idx).y); }),
 				wd->name().str()), sWriteFailed );
     }
     endStep( fn );
@@ -464,21 +488,16 @@ void uiGeopackageWriter::writeWellMarkers( const TypeSet<MultiID>& keys,
 	    infeet ? "[md(ft)]" : "[md(m)]",
 	    infeet ? "[tvdss(ft)]" : "[tvdss(m)]" };
     StmtGuard stmt;
-    if ( !prepareTable(fn,"point","well_markers",names,
-		       {"TEXT NOT NULL","TEXT NOT NULL","REAL","REAL"},
-		       stmt.st_) )
+    if ( !startTable(fn,"point","well_markers",names,
+		     {"TEXT NOT NULL","TEXT NOT NULL","REAL","REAL"},
+		     stmt.st_) )
 	return;
 
-    if ( !beginStep(fn) )
-	return;
     for ( const MultiID& key : keys )
     {
-	RefMan<Well::Data> wd = Well::MGR().get( key );
+	RefMan<Well::Data> wd = getWell( fn, key, "unable to read well data" );
 	if ( !wd )
-	{
-	    fail( fn, "unable to read well data", false );
 	    continue;
-	}
 	const Well::MarkerSet& markers = wd->markers();
 	for ( int idx=0; idx<markers.size(); idx++ )
 	{
@@ -516,12 +535,9 @@ void uiGeopackageWriter::writePolyLines( const TypeSet<MultiID>& keys )
 	return;
     for ( const MultiID& key : keys )
     {
-	PtrMan<IOObj> ioobj = IOM().get( key );
+	PtrMan<IOObj> ioobj = getIOObj( fn, key );
 	if ( !ioobj )
-	{
-	    fail( fn, "cannot get ioobj", false );
 	    continue;
-	}
 	RefMan<Pick::Set> ps = new Pick::Set;
 	uiString err;
 	if ( !PickSetTranslator::retrieve(*ps,ioobj.ptr(),err) )
@@ -580,26 +596,19 @@ void uiGeopackageWriter::writeHorizon( const char* layernm,
     }
 
     StmtGuard stmt;
-    if ( !prepareTable(fn,"point",layernm,{colnm.buf()},{"REAL"},stmt.st_) )
+    if ( !startTable(fn,"point",layernm,{colnm.buf()},{"REAL"},stmt.st_) )
 	return;
 
     const float zfac = colnm == sKeyZVals() && SI().zIsTime() ? 1000.f : 1.f;
-    if ( !beginStep(fn) )
-	return;
 
     if ( !hor2did.isUdf() && !lines.isEmpty() )
     {
-	RefMan<EM::EMObject> obj = EM::EMM().loadIfNotFullyLoaded( hor2did );
-	if ( !obj )
-	{
-	    fail( fn, "loading 2D horizon failed", false );
-	    endStep( fn );
-	    return;
-	}
-	const auto* hor2d = dynamic_cast<const EM::Horizon2D*>( obj.ptr() );
+	RefMan<EM::EMObject> obj;
+	BufferString why;
+	const auto* hor2d = loadHorizon<EM::Horizon2D>( hor2did, "2D", obj, why );
 	if ( !hor2d )
 	{
-	    fail( fn, "casting 2D horizon failed", false );
+	    fail( fn, why, false );
 	    endStep( fn );
 	    return;
 	}
@@ -638,17 +647,12 @@ void uiGeopackageWriter::writeHorizon( const char* layernm,
 
     if ( !hor3did.isUdf() )
     {
-	RefMan<EM::EMObject> obj = EM::EMM().loadIfNotFullyLoaded( hor3did );
-	if ( !obj )
-	{
-	    fail( fn, "loading 3D horizon failed", false );
-	    endStep( fn );
-	    return;
-	}
-	const auto* hor3d = dynamic_cast<const EM::Horizon3D*>( obj.ptr() );
+	RefMan<EM::EMObject> obj;
+	BufferString why;
+	const auto* hor3d = loadHorizon<EM::Horizon3D>( hor3did, "3D", obj, why );
 	if ( !hor3d )
 	{
-	    fail( fn, "casting 3D horizon failed", false );
+	    fail( fn, why, false );
 	    endStep( fn );
 	    return;
 	}

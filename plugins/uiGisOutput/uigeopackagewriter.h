@@ -16,7 +16,9 @@
 #include <vector>
 
 class GeopackageIO;
+class IOObj;
 namespace Coords { class AuthorityCode; }
+namespace Well { class Data; }
 
 
 /*!\brief One GeoPackage export run: opens (or creates) the file, registers
@@ -74,6 +76,16 @@ protected:
 				     const std::vector<std::string>& names,
 				     const std::vector<std::string>& defs,
 				     sqlite3_stmt*&);
+			//! prepareTable, then beginStep
+    bool		startTable(const char* fn,const char* geomtype,
+				   const char* table,
+				   const std::vector<std::string>& names,
+				   const std::vector<std::string>& defs,
+				   sqlite3_stmt*&);
+			//! The object, or null with the failure logged
+    IOObj*		getIOObj(const char* fn,const MultiID&);
+    Well::Data*		getWell(const char* fn,const MultiID&,
+				const char* failtxt);
     bool		beginStep(const char* fn);
     void		endStep(const char* fn);
     bool		beginFeature(const char* fn);
