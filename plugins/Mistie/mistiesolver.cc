@@ -95,7 +95,7 @@ struct MistieSolveRun
     TypeSet<float>&		zcor_;
     TypeSet<float>&		phcor_;
     TypeSet<float>&		ampcor_;
-    const NameTable&		table_;
+    NameTable&			table_;
     std::vector<UsableTie>	usable_;
     std::vector<float>		phcopy_;	// the phase solver's ties
 
@@ -134,8 +134,45 @@ struct MistieSolveRun
 	}
     }
 
-    float solve( int maxiter, float damping, float minchange, int& nriters )
+    // Every line of a tie gets an entry in vals_, started at startval(tie);
+    // a new entry is appended with neutral other values.
+    template <class StartFn, class AppendFn>
+    void startEntries( StartFn startval, AppendFn append )
     {
+	table_.build( names_ );
+	for ( int t=0; t<ties_.size(); t++ )
+	{
+	    const float v = startval( t );
+	    for ( const BufferString* nm : { &ties_.lineA(t), &ties_.lineB(t) } )
+	    {
+		const int idx = table_.exactIndex( *nm );
+		if ( idx >= 0 )
+		    vals_[idx] = v;
+		else
+		{
+		    table_.addExact( *nm, names_.size() );
+		    append( nm->buf(), kind_ == ZKind ? v : 0.f,
+			    kind_ == PhaseKind ? v : 0.f,
+			    kind_ == AmpKind ? v : 1.f );
+		}
+	    }
+	}
+	table_.build( names_ );
+    }
+
+    void collectUsable( float minq );
+
+    float solve( float minq, int maxiter, float damping, float minchange,
+		 int& nriters )
+    {
+	if ( kind_ == PhaseKind )
+	{
+	    phcopy_.resize( ties_.size() );
+	    for ( int t=0; t<ties_.size(); t++ )
+		phcopy_[t] = ties_.getPhaseMistie( t );
+	}
+	collectUsable( minq );
+
 	nriters = 0;
 	const BufferString logpre( "Mistie ", kindName(kind_),
 				   " Correction Calculation - " );
@@ -228,18 +265,16 @@ static bool haveUsable( Kind kind, const MistieData& ties, float minq,
 }
 
 
-static void collectUsable( MistieSolveRun& run, const NameTable& table,
-			   float minq )
+void MistieSolveRun::collectUsable( float minq )
 {
-    const MistieData& ties = run.ties_;
-    for ( int t=0; t<ties.size(); t++ )
+    for ( int t=0; t<ties_.size(); t++ )
     {
-	if ( !valueUsable(run.kind_,ties,t,minq) )
+	if ( !valueUsable(kind_,ties_,t,minq) )
 	    continue;
-	const int ia = table.lookup( ties.lineA(t) );
-	const int ib = table.lookup( ties.lineB(t) );
+	const int ia = table_.lookup( ties_.lineA(t) );
+	const int ib = table_.lookup( ties_.lineB(t) );
 	if ( ia >= 0 && ib >= 0 )
-	    run.usable_.push_back( { t, ia, ib } );
+	    usable_.push_back( { t, ia, ib } );
     }
 }
 
@@ -252,23 +287,11 @@ float MistieCorrectionData::computeZCor( const MistieData& ties,
 	return 0.f;
 
     NameTable table( reflines );
-    table.build( names_ );
-    auto startAt = [&]( const BufferString& nm )
-    {
-	const int idx = table.exactIndex( nm );
-	if ( idx >= 0 )
-	    zcor_[idx] = 0.f;
-	else
-	    { table.addExact( nm, size() ); append( nm, 0.f, 0.f, 1.f ); }
-    };
-    for ( int t=0; t<ties.size(); t++ )
-	{ startAt( ties.lineA(t) ); startAt( ties.lineB(t) ); }
-
-    table.build( names_ );
     MistieSolveRun run { ZKind, ties, names_, zcor_, zcor_, phasecor_,
 			 ampcor_, table, {}, {} };
-    collectUsable( run, table, minq );
-    return run.solve( maxiter, damping, minchange, nriters_ );
+    run.startEntries( []( int ) { return 0.f; },
+		      [this]( auto... args ) { append( args... ); } );
+    return run.solve( minq, maxiter, damping, minchange, nriters_ );
 }
 
 
@@ -280,26 +303,11 @@ float MistieCorrectionData::computePhaseCor( const MistieData& ties,
 	return 0.f;
 
     NameTable table( reflines );
-    table.build( names_ );
-    auto startAt = [&]( const BufferString& nm )
-    {
-	const int idx = table.exactIndex( nm );
-	if ( idx >= 0 )
-	    phasecor_[idx] = 0.f;
-	else
-	    { table.addExact( nm, size() ); append( nm, 0.f, 0.f, 1.f ); }
-    };
-    for ( int t=0; t<ties.size(); t++ )
-	{ startAt( ties.lineA(t) ); startAt( ties.lineB(t) ); }
-
-    table.build( names_ );
     MistieSolveRun run { PhaseKind, ties, names_, phasecor_, zcor_,
 			 phasecor_, ampcor_, table, {}, {} };
-    run.phcopy_.resize( ties.size() );
-    for ( int t=0; t<ties.size(); t++ )
-	run.phcopy_[t] = ties.getPhaseMistie( t );
-    collectUsable( run, table, minq );
-    return run.solve( maxiter, damping, minchange, nriters_ );
+    run.startEntries( []( int ) { return 0.f; },
+		      [this]( auto... args ) { append( args... ); } );
+    return run.solve( minq, maxiter, damping, minchange, nriters_ );
 }
 
 
@@ -328,27 +336,15 @@ float MistieCorrectionData::computeAmpCor( const MistieData& ties,
     const float startscalar = count > 0
 		? float( std::pow(10.0,double(-sum/float(count))) ) : 1.f;
 
-    table.build( names_ );
-    auto startAt = [&]( const BufferString& nm, float v )
-    {
-	const int idx = table.exactIndex( nm );
-	if ( idx >= 0 )
-	    ampcor_[idx] = v;
-	else
-	    { table.addExact( nm, size() ); append( nm, 0.f, 0.f, v ); }
-    };
-    for ( int t=0; t<ties.size(); t++ )
+    MistieSolveRun run { AmpKind, ties, names_, ampcor_, zcor_, phasecor_,
+			 ampcor_, table, {}, {} };
+    auto startval = [&]( int t )
     {
 	const bool anyref = table.isRef( ties.lineA(t) )
 			 || table.isRef( ties.lineB(t) );
-	const float v = anyref ? 1.f : startscalar;
-	startAt( ties.lineA(t), v );
-	startAt( ties.lineB(t), v );
-    }
-
-    table.build( names_ );
-    MistieSolveRun run { AmpKind, ties, names_, ampcor_, zcor_, phasecor_,
-			 ampcor_, table, {}, {} };
-    collectUsable( run, table, minq );
-    return run.solve( maxiter, damping, minchange, nriters_ );
+	return anyref ? 1.f : startscalar;
+    };
+    run.startEntries( startval,
+		      [this]( auto... args ) { append( args... ); } );
+    return run.solve( minq, maxiter, damping, minchange, nriters_ );
 }
