@@ -3,7 +3,7 @@
 // area of 3D data (Line3DOverlapFinder), and the tasks that measure one tie
 // per stretch from sampled trace pairs or horizon picks along it.
 
-#include "mistiedata.h"
+#include "mistieestimator.h"
 #include "multiid.h"
 #include "paralleltask.h"
 #include "ranges.h"
@@ -67,7 +67,7 @@ mGlobal(Mistie) void addOverlapTies(const char* namea,
 }
 
 
-class mExpMistie MistieEstimatorFromSeismic2D3D : public ParallelTask
+class mExpMistie MistieEstimatorFromSeismic2D3D : public MistieEstimator
 { mODTextTranslationClass(MistieEstimatorFromSeismic2D3D)
 public:
 			MistieEstimatorFromSeismic2D3D(const IOObj* seis3d,
@@ -80,11 +80,6 @@ public:
 			{ return tr("Estimating 2D to 3D misties"); }
     uiString		uiNrDoneText() const override
 			{ return tr("Lines done"); }
-    od_int64		nrIterations() const override
-			{ return misties_.size(); }
-    const MistieData&	getMisties() const	{ return misties_; }
-
-    MistieData		misties_;
 
 protected:
     bool		doWork(od_int64,od_int64,int) override;
@@ -99,7 +94,7 @@ protected:
 };
 
 
-class mExpMistie MistieEstimatorFromHorizon2D3D : public ParallelTask
+class mExpMistie MistieEstimatorFromHorizon2D3D : public MistieEstimator
 { mODTextTranslationClass(MistieEstimatorFromHorizon2D3D)
 public:
 			MistieEstimatorFromHorizon2D3D(const MultiID& hor3d,
@@ -112,11 +107,6 @@ public:
 			{ return tr("Estimating 2D to 3D misties from Horizon"); }
     uiString		uiNrDoneText() const override
 			{ return tr("Lines done"); }
-    od_int64		nrIterations() const override
-			{ return misties_.size(); }
-    const MistieData&	getMisties() const	{ return misties_; }
-
-    MistieData		misties_;
 
 protected:
     bool		doPrepare(int) override;

@@ -90,8 +90,7 @@ MistieEstimatorFromSeismic::MistieEstimatorFromSeismic( const IOObj* seis2d,
 
 MistieEstimatorFromSeismic::MistieEstimatorFromSeismic(
 			const MistieEstimatorFromSeismic& oth )
-    : ParallelTask(oth.name())
-    , misties_(oth.misties_)
+    : MistieEstimator(oth.name(),oth.misties_)
     , seis2d_(oth.seis2d_)
     , zgate_(oth.zgate_)
     , maxshift_(oth.maxshift_)
@@ -153,8 +152,7 @@ MistieEstimatorFromHorizon::MistieEstimatorFromHorizon( const MultiID& key,
 
 MistieEstimatorFromHorizon::MistieEstimatorFromHorizon(
 			const MistieEstimatorFromHorizon& oth )
-    : ParallelTask(oth.name())
-    , misties_(oth.misties_)
+    : MistieEstimator(oth.name(),oth.misties_)
     , horid_(oth.horid_)
     , hor_(oth.hor_)
 {

@@ -15,7 +15,25 @@ class Line2DInterSectionSet;
 class SeisTrc;
 namespace EM { class Horizon2D; }
 
-class mExpMistie MistieEstimatorFromSeismic : public ParallelTask
+//! Measures one tie of misties_ per iteration
+class mExpMistie MistieEstimator : public ParallelTask
+{
+public:
+    od_int64		nrIterations() const override
+			{ return misties_.size(); }
+    const MistieData&	getMisties() const	{ return misties_; }
+
+    MistieData		misties_;
+
+protected:
+			MistieEstimator()	{}
+			//! For the copies of a task
+			MistieEstimator( const char* nm, const MistieData& ties )
+			    : ParallelTask(nm), misties_(ties)	{}
+};
+
+
+class mExpMistie MistieEstimatorFromSeismic : public MistieEstimator
 { mODTextTranslationClass(MistieEstimatorFromSeismic)
 public:
 			MistieEstimatorFromSeismic(const IOObj* seis2d,
@@ -29,11 +47,6 @@ public:
 			{ return tr("Estimating misties"); }
     uiString		uiNrDoneText() const override
 			{ return tr("Intersections done"); }
-    od_int64		nrIterations() const override
-			{ return misties_.size(); }
-    const MistieData&	getMisties() const	{ return misties_; }
-
-    MistieData		misties_;
 
 protected:
     bool		doWork(od_int64,od_int64,int) override;
@@ -46,7 +59,7 @@ protected:
 };
 
 
-class mExpMistie MistieEstimatorFromHorizon : public ParallelTask
+class mExpMistie MistieEstimatorFromHorizon : public MistieEstimator
 { mODTextTranslationClass(MistieEstimatorFromHorizon)
 public:
 			MistieEstimatorFromHorizon(const MultiID& horizon2d,
@@ -59,11 +72,6 @@ public:
 			{ return tr("Estimating 2D misties"); }
     uiString		uiNrDoneText() const override
 			{ return tr("Intersections done"); }
-    od_int64		nrIterations() const override
-			{ return misties_.size(); }
-    const MistieData&	getMisties() const	{ return misties_; }
-
-    MistieData		misties_;
 
 protected:
     bool		doPrepare(int) override;
