@@ -9,11 +9,15 @@
 #include "survinfo.h"
 #include "threadlock.h"
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 extern "C" const char* InitCalmCalcPlugin();
 extern "C" const char* InitTiltCalcPlugin();
@@ -30,17 +34,18 @@ double now()
 	std::chrono::steady_clock::now().time_since_epoch() ).count();
 }
 
-// Takes the traces and keeps nothing: the computation alone, without the
-// ordered hand-over into a stored result.
+// Takes the traces in any order and keeps nothing: the computation alone,
+// without the ordered hand-over into a stored result. Nothing is written
+// per trace, so the threads putting at once share no data here.
 class NullSink : public OutputSink
 {
 public:
     bool init( const Setup&, uiString& ) override	{ return true; }
     bool put( const TrcKey&, const float* v, int n, uiString& ) override
-    { sum_ += v[n/2]; return true; }
+							{ return v && n > 0; }
+    bool putsInAnyOrder() const override		{ return true; }
     bool finish( uiString& ) override	{ return true; }
     void discard() override		{}
-    double sum_ = 0;
 };
 
 
@@ -52,40 +57,90 @@ struct Case
     int		halfarea_;	// traces either side of the centre; 0: all
 };
 
-// Best of nrruns, in seconds; with tomem the output stays in "mem:MTBench".
+bool runOnce( DescSet& ds, const DescID& id, const TrcKeyZSampling& tkzs,
+	      int nrthreads, od_int64& nrtrcs, bool tomem )
+{
+    MemSeisData::remove( "mem:MTBench" );
+    Engine eng( ds, id );
+    eng.setNrThreads( nrthreads );
+    eng.setSampling( tkzs );
+    if ( tomem )
+	eng.setOutput( new MemOutputSink("mem:MTBench") );
+    else
+	eng.setOutput( new NullSink );
+    if ( !eng.execute() )
+    {
+	std::fprintf( stderr, "engine failed: %s\n",
+		      eng.errMsg().getFullString() );
+	return false;
+    }
+    nrtrcs = eng.totalNr();
+    return true;
+}
+
+// Seconds per run of the engine, best of nrruns; a run repeats the whole
+// computation (set-up included) until it took a fifth of a second, so that
+// a volume done in a few milliseconds is not timed on one go. With tomem
+// the output stays in "mem:MTBench".
 double timeCase( DescSet& ds, const DescID& id, const TrcKeyZSampling& tkzs,
 		 int nrthreads, int nrruns, od_int64& nrtrcs, bool tomem=false )
 {
+    Threads::setNrThreads( nrthreads );
+    double t0 = now();
+    if ( !runOnce(ds,id,tkzs,nrthreads,nrtrcs,tomem) )
+	return -1;
+    if ( tomem )
+	return now() - t0;
+    const double once = now() - t0;
+    const int nrreps = std::max( 1, int( std::ceil(0.2/once) ) );
     double best = 1e30;
     for ( int run=0; run<nrruns; run++ )
     {
-	MemSeisData::remove( "mem:MTBench" );
-	Threads::setNrThreads( nrthreads );
-	Engine eng( ds, id );
-	eng.setNrThreads( nrthreads );
-	eng.setSampling( tkzs );
-	if ( tomem )
-	    eng.setOutput( new MemOutputSink("mem:MTBench") );
-	else
-	    eng.setOutput( new NullSink );
-	const double t0 = now();
-	if ( !eng.execute() )
-	{
-	    std::fprintf( stderr, "engine failed: %s\n",
-			  eng.errMsg().getFullString() );
-	    return -1;
-	}
-	best = std::min( best, now()-t0 );
-	nrtrcs = eng.totalNr();
+	t0 = now();
+	for ( int rep=0; rep<nrreps; rep++ )
+	    if ( !runOnce(ds,id,tkzs,nrthreads,nrtrcs,tomem) )
+		return -1;
+	best = std::min( best, (now()-t0) / nrreps );
     }
     return best;
+}
+
+// The machine's own ceiling: a 3-point smoothing over a private 64 kB
+// buffer per thread, nothing shared, no engine; its T1 / T8 is the best
+// efficiency any kernel that stays in the caches can show here.
+double machineEfficiency( int nrthreads )
+{
+    auto work = []
+    {
+	std::vector<float> a( 16384, 1.f ), b( 16384, 0.f );
+	for ( int it=0; it<4000; it++ )
+	    for ( size_t i=1; i+1<a.size(); i++ )
+		b[i] += 0.2f*a[i-1] + 0.6f*a[i] + 0.2f*a[i+1];
+	volatile float keep = b[5]; (void)keep;
+    };
+    auto timeThreads = [&]( int n )
+    {
+	double best = 1e30;
+	for ( int run=0; run<3; run++ )
+	{
+	    const double t0 = now();
+	    std::vector<std::thread> thrs;
+	    for ( int it=0; it<n; it++ ) thrs.emplace_back( work );
+	    for ( auto& t : thrs ) t.join();
+	    best = std::min( best, now()-t0 );
+	}
+	return best;
+    };
+    return timeThreads( 1 ) / timeThreads( nrthreads );
 }
 
 } // namespace
 
 
-int main( int, char** )
+// Optional argument: only the cases whose name contains it.
+int main( int argc, char** argv )
 {
+    const char* only = argc > 1 ? argv[1] : nullptr;
     const int nrinl = 100, nrcrl = 100, nrz = 1000, nrthr = 8;
     SurveyInfo si;
     si.setRanges( StepInterval<int>(1,nrinl,1), StepInterval<int>(1,nrcrl,1),
@@ -137,8 +192,10 @@ int main( int, char** )
 
     std::printf( "Volume %d x %d traces x %d samples; %d processors here\n"
 		 "Traces per second computed (handed to a sink that keeps "
-		 "nothing), best of a few runs\n",
+		 "nothing), best of a few runs of 0.2 s or more\n",
 		 nrinl, nrcrl, nrz, Threads::getNrThreads() );
+    std::printf( "Same work on private buffers, %d threads, no engine: "
+		 "efficiency %.2f\n", nrthr, machineEfficiency(nrthr) );
     std::printf( "%-34s %8s %12s %12s %10s\n", "attribute", "traces",
 		 "1 thread/s", "8 threads/s", "efficiency" );
     for ( const Case& cs : cases )
@@ -159,6 +216,7 @@ int main( int, char** )
 	    return 1;
 	}
 	TrcKeyZSampling tkzs = all;
+	if ( only && !std::strstr(cs.name_,only) ) continue;
 	if ( cs.halfarea_ > 0 )
 	{
 	    const int ci = nrinl/2, cc = nrcrl/2, h = cs.halfarea_;
