@@ -150,11 +150,16 @@ bool DeltaCalc::computeData( const DataHolder& output, const BinID&,
     const int nrbuf = std::max( nrsamples + n - 1, 0 );
     // Per buffer sample the sums run in the order of the definition:
     // crossline weights first, then the inline weight, then Z.
-    std::vector<float> buf( nrbuf, 0.f ), crlsum( nrbuf );
+    // Per thread and kept: a trace costs no allocation. Chunks of one
+    // trace run on different threads, so each has its own.
+    thread_local std::vector<float> buf, crlsum;
+    buf.assign( nrbuf, 0.f );
+    if ( crlsum.size() < size_t(nrbuf) )
+	crlsum.resize( nrbuf );
     for ( int k=0; k<n; k++ )
     {
 	const int row = onerow ? 0 : k*n;
-	std::fill( crlsum.begin(), crlsum.end(), 0.f );
+	std::fill( crlsum.begin(), crlsum.begin()+nrbuf, 0.f );
 	for ( int l=0; l<n; l++ )
 	{
 	    const DataHolder* dh = holders_[row+l];
