@@ -184,12 +184,23 @@ bool DeltaCalc::computeData( const DataHolder& output, const BinID&,
 	    buf[s] += wi * crlsum[s];
     }
 
-    for ( int i=0; i<nrsamples; i++ )
+    // Straight into the output array, within its samples: no check per
+    // sample, and the Z pass runs over whole arrays.
+    const TypeSet<float*>& outarrs = output.arrays();
+    float* outarr = outarrs.validIdx(0) ? outarrs[0] : nullptr;
+    if ( !outarr )
+	return true;
+    const int first = z0 - output.z0_;
+    const int ilo = std::max( 0, -first );
+    const int ihi = std::min( nrsamples, output.nrsamples_ - first );
+    const float* zk = zkernel_;
+    const float* bf = buf.data();
+    for ( int i=ilo; i<ihi; i++ )
     {
 	float val = 0;
 	for ( int j=0; j<n; j++ )
-	    val += zkernel_[j] * buf[i+j];
-	setOutputValue( output, 0, i, z0, val );
+	    val += zk[j] * bf[i+j];
+	outarr[first+i] = val;
     }
     return true;
 }
