@@ -123,9 +123,11 @@ protected:
     int			nrthreads_ = 0;
     int			nrtrees_ = 0;
     int			treesused_ = 0;
-    std::atomic<od_int64> nrdone_ = 0;
+    // Counted by every thread: a cache line of their own, so the members
+    // read per trace around them are not fetched again after each count.
+    alignas(64) std::atomic<od_int64> nrdone_ = 0;
     std::atomic<od_int64> nrfailed_ = 0;
-    od_int64		totalnr_ = 0;
+    alignas(64) od_int64 totalnr_ = 0;
     uiString		errmsg_;
     StepInterval<float>	outzs_;
     std::mutex		liveLock_;
