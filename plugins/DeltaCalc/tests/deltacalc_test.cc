@@ -4,6 +4,7 @@
 
 #include "mttestutil.h"
 #include "plugininfo.h"
+#include <cstdio>
 #include <cstring>
 
 extern "C" const char* InitDeltaCalcPlugin();
@@ -85,6 +86,10 @@ MTTest::Volume oracle( const MTTest::Volume& vol, int oper, int output,
     EXPECT_TRUE( MTTest::readFloats(out,res.v_.size(),vals) );
     for ( size_t idx=0; idx<vals.size(); idx++ )
 	if ( res.present_[idx/vol.nz_] ) res.v_[idx] = vals[idx];
+    // Every run names its files anew: leave none behind.
+    std::remove( (base+".f32").c_str() );
+    std::remove( (base+".u8").c_str() );
+    std::remove( out.c_str() );
     return res;
 }
 
