@@ -482,8 +482,12 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
     // Small units keep the reordering buffer short.
     od_int64 unitsz = nrtrees == 1 ? std::min( od_int64(256), nrpos/8 )
 		    : (nrpos + od_int64(nrtrees)*8 - 1) / (od_int64(nrtrees)*8);
-    if ( unitsz < 16 ) unitsz = 16;
     const bool anyorder = sink_->putsInAnyOrder();
+    // Blocks per tree keep the caches going on, so smaller units there only
+    // shorten the wait for the last one at the end.
+    if ( anyorder && nrtrees > 1 )
+	unitsz = (nrpos + od_int64(nrtrees)*32 - 1) / (od_int64(nrtrees)*32);
+    if ( unitsz < 16 ) unitsz = 16;
     // Multi-trace inputs: a unit that starts a row computes the rows in
     // reach again; whole rows keep that to the rows at its ends.
     int reachrows = 0;
