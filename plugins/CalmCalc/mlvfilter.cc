@@ -1,4 +1,5 @@
 #include "mlvfilter.h"
+#include "attribmultitrace.h"
 #include "attribfactory.h"
 #include <algorithm>
 #include <cmath>
@@ -86,13 +87,7 @@ MLVFilter::MLVFilter( Desc& desc )
 
     halfsize_ = size_ / 2;
     stepout_ = BinID( is2D() ? 0 : halfsize_, halfsize_ );
-    for ( int i=-stepout_.inl(); i<=stepout_.inl(); i++ )
-	for ( int c=-stepout_.crl(); c<=stepout_.crl(); c++ )
-	{
-	    if ( i == 0 && c == 0 )
-		centre_ = offsets_.size();
-	    offsets_.add( BinID(i,c) );
-	}
+    centre_ = MultiTrace::makeOffsets( stepout_, offsets_ );
     margin_ = Interval<int>( -halfsize_, halfsize_ );
     holders_.allowNull( true );
     makeSubWindows();
@@ -122,18 +117,9 @@ bool MLVFilter::getInputData( const BinID& relpos, int zintv )
     if ( !inp )
 	return false;
 
-    while ( holders_.size() < offsets_.size() )
-	holders_.add( nullptr );
-    const BinID step = inp->getStepoutStep();
-    for ( int k=0; k<offsets_.size(); k++ )
-    {
-	const DataHolder* dh = inp->getData( relpos + offsets_[k]*step, zintv );
-	if ( !dh )
-	    dh = inp->getData( relpos + offsets_[centre_]*step, zintv );
-	if ( !dh )
-	    return false;
-	holders_.replace( k, dh );
-    }
+    if ( !MultiTrace::getHolders(*inp,relpos,zintv,inp->getStepoutStep(),
+				 offsets_,centre_,holders_) )
+	return false;
     dataidx_ = getDataIndex( 0 );
     return true;
 }

@@ -1,4 +1,5 @@
 #include "tiltcalc.h"
+#include "attribmultitrace.h"
 #include "attribfactory.h"
 #include "errmsg.h"
 #include <Eigen/Core>
@@ -74,13 +75,7 @@ TiltCalc::TiltCalc( Desc& desc )
     if ( is2D() )
 	stepout_.inl() = 0;
 
-    for ( int i=-stepout_.inl(); i<=stepout_.inl(); i++ )
-	for ( int c=-stepout_.crl(); c<=stepout_.crl(); c++ )
-	{
-	    if ( i == 0 && c == 0 )
-		centre_ = offsets_.size();
-	    offsets_.add( BinID(i,c) );
-	}
+    centre_ = MultiTrace::makeOffsets( stepout_, offsets_ );
     intercepts_.allowNull( true );
     gradients_.allowNull( true );
     prepPriorToBoundsCalc();
@@ -135,23 +130,11 @@ bool TiltCalc::getInputData( const BinID& relpos, int zintv )
 	return false;
     }
 
-    while ( intercepts_.size() < offsets_.size() )
-	intercepts_.add( nullptr );
-    while ( gradients_.size() < offsets_.size() )
-	gradients_.add( nullptr );
-    const BinID centrepos = relpos + offsets_[centre_]*step;
-    for ( int k=0; k<offsets_.size(); k++ )
-    {
-	const BinID pos = relpos + offsets_[k]*step;
-	const DataHolder* idh = inpi->getData( pos, zintv );
-	if ( !idh ) idh = inpi->getData( centrepos, zintv );
-	const DataHolder* gdh = inpg->getData( pos, zintv );
-	if ( !gdh ) gdh = inpg->getData( centrepos, zintv );
-	if ( !idh || !gdh )
-	    return false;
-	intercepts_.replace( k, idh );
-	gradients_.replace( k, gdh );
-    }
+    if ( !MultiTrace::getHolders(*inpi,relpos,zintv,step,offsets_,centre_,
+				 intercepts_)
+      || !MultiTrace::getHolders(*inpg,relpos,zintv,step,offsets_,centre_,
+				 gradients_) )
+	return false;
     interceptidx_ = getDataIndex( 0 );
     gradientidx_ = getDataIndex( 1 );
     return true;
