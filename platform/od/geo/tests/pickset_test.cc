@@ -3,32 +3,18 @@
 #include "pickset.h"
 #include "ptrman.h"
 #include "surveyfixture.h"
+#include "tempsurvey.h"
 #include <gtest/gtest.h>
 
 namespace
 {
 const char* sSurvDir = "Pick_Survey";
 
-class PickSetTest : public testing::Test
+class PickSetTest : public TempSurveyTest
 {
 protected:
     void SetUp() override
-    {
-	root_ = File::makeTempDir( "picktest" );
-	SurveyInfo si;
-	si.setRanges( StepInterval<int>(1,100,1), StepInterval<int>(1,100,1),
-		      StepInterval<float>(0.f,1000.f,4.f) );
-	si.setZDomain( ZDomain::Def::DepthMeter );
-	BufferString err;
-	ASSERT_TRUE( Survey::createAndSetSurvey(root_.buf(),sSurvDir,si,err) )
-	    << err;
-    }
-    void TearDown() override	{ File::removeDir( root_.buf() ); }
-    void reopen()
-    {
-	BufferString err;
-	ASSERT_TRUE( IOM().setSurvey(root_.buf(),sSurvDir,err) ) << err;
-    }
+    { makeSurvey( "picktest", sSurvDir, 1000.f, ZDomain::Def::DepthMeter ); }
     MultiID storeNew( const Pick::Set& ps )
     {
 	PtrMan<IOObj> ioobj = IOM().createEntry(
@@ -38,7 +24,6 @@ protected:
 	    << err.getFullString();
 	return ioobj ? ioobj->key() : MultiID::udf();
     }
-    BufferString root_;
 };
 
 struct Counter : CallBacker

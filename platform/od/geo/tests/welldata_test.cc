@@ -3,33 +3,18 @@
 #include "ptrman.h"
 #include "surveyfixture.h"
 #include "welldata.h"
+#include "tempsurvey.h"
 #include <gtest/gtest.h>
 
 namespace
 {
 const char* sSurvDir = "Well_Survey";
 
-class WellTest : public testing::Test
+class WellTest : public TempSurveyTest
 {
 protected:
     void SetUp() override
-    {
-	root_ = File::makeTempDir( "welltest" );
-	SurveyInfo si;
-	si.setRanges( StepInterval<int>(1,100,1), StepInterval<int>(1,100,1),
-		      StepInterval<float>(0.f,3000.f,4.f) );
-	si.setZDomain( ZDomain::Def::DepthFeet );
-	BufferString err;
-	ASSERT_TRUE( Survey::createAndSetSurvey(root_.buf(),sSurvDir,si,err) )
-	    << err;
-    }
-    void TearDown() override	{ File::removeDir( root_.buf() ); }
-    void reopen()
-    {
-	BufferString err;
-	ASSERT_TRUE( IOM().setSurvey(root_.buf(),sSurvDir,err) ) << err;
-    }
-    BufferString root_;
+    { makeSurvey( "welltest", sSurvDir, 3000.f, ZDomain::Def::DepthFeet ); }
 };
 
 // Vertical to 500, then horizontal: positions along hole have a closed form.
