@@ -11,7 +11,8 @@
 class uiComboBox;
 class uiLabel;
 
-// A parameter the evaluation dialog may vary: its label and key.
+// A parameter the evaluation dialog may vary: its label and key. An entry
+// without a key that evaluates the output varies the selected output.
 class mExpUiAttrib EvalParam
 {
 public:
@@ -25,6 +26,7 @@ public:
     BufferString	key2_;
     float		evalstep_ = 1;
     int			evalidx_ = -1;
+    bool		evaloutput_ = false;
 };
 
 

@@ -118,7 +118,9 @@ public:
 	if ( !eps_.validIdx(idx) ) return;
 	const ValParam* vp = desc_.getValParam( eps_[idx].key_ );
 	const int vidx = eps_[idx].evalidx_ < 0 ? 0 : eps_[idx].evalidx_;
-	if ( vp && vidx < vp->nrValues() )
+	if ( eps_[idx].evaloutput_ )
+	    startfld_->setValue( desc_.selectedOutput() );
+	else if ( vp && vidx < vp->nrValues() )
 	    startfld_->setValue( vp->getFValue(vidx) );
 	stepfld_->setValue( eps_[idx].evalstep_ );
     }
@@ -861,6 +863,8 @@ DescSet* uiAttribDescSetEd::createEvalSet( const EvalParam& ep, float start,
 	{ err = uiString( "Invalid evaluation values" ); return nullptr; }
     const ValParam* vp = cur->getValParam( ep.key_ );
     const int vidx = ep.evalidx_ < 0 ? 0 : ep.evalidx_;
+    if ( ep.evaloutput_ )
+	return createOutputEvalSet( start, step, nr, ids, err );
     if ( !vp || vidx >= vp->nrValues() )
     {
 	err = uiString( BufferString("uiAttribDescSetEd::createEvalSet - no "
@@ -892,6 +896,37 @@ DescSet* uiAttribDescSetEd::createEvalSet( const EvalParam& ep, float start,
 	    return nullptr;
 	}
 	ids.add( id );
+    }
+    return es;
+}
+
+DescSet* uiAttribDescSetEd::createOutputEvalSet( float start, float step,
+			int nr, TypeSet<DescID>& ids, uiString& err ) const
+{
+    const Desc* cur = attrset_->getDesc( shownid_ );
+    auto* es = new DescSet( *attrset_ );
+    const Desc* base = es->getDesc( shownid_ );
+    for ( int istep=0; istep<nr; istep++ )
+    {
+	const int out = mNINT32( start + istep * step );
+	if ( out < 0 || out >= cur->nrOutputs() )
+	    break;
+	RefMan<Desc> cp = new Desc( *base );
+	cp->selectOutput( out );
+	cp->setHidden( true );
+	cp->setUserRef( BufferString(base->userRef()," output=")
+			.add(OD::numText(out)) );
+	const DescID id = es->addDesc( cp.ptr() );
+	if ( !id.isValid() )
+	    break;
+	ids.add( id );
+    }
+    if ( ids.isEmpty() )
+    {
+	delete es;
+	err = uiString( "uiAttribDescSetEd::createEvalSet - no output in "
+			"the range given" );
+	return nullptr;
     }
     return es;
 }

@@ -88,8 +88,10 @@ public:
     // parameters (empty without an editor).
     void		getEvalParams(TypeSet<EvalParam>&) const;
     // Hidden copies of the selected description with the parameter of
-    // the evaluation key set to start, start+step, ...; they are added to
-    // a copy of the set, returned with the ids. Null when not possible.
+    // the evaluation key set to start, start+step, ... (or, for an entry
+    // evaluating the output, with those outputs selected, as far as the
+    // description has them); they are added to a copy of the set, returned
+    // with the ids. Null when not possible.
     Attrib::DescSet*	createEvalSet(const EvalParam&,float start,
 				      float step,int nrsteps,
 				      TypeSet<Attrib::DescID>&,
@@ -149,6 +151,9 @@ protected:
     bool		replaceSet(Attrib::DescSet*,const MultiID&,
 				   const char* nm);
     bool		doSaveAs();
+    Attrib::DescSet*	createOutputEvalSet(float start,float step,int nr,
+					    TypeSet<Attrib::DescID>&,
+					    uiString& errmsg) const;
 
     void		listSelCB(CallBacker*);
     void		grpSelCB(CallBacker*);

@@ -522,6 +522,34 @@ TEST_F( SetEdTest, EvaluationCopies )
 }
 
 
+TEST_F( SetEdTest, EvaluationOfTheOutput )
+{
+    TestDriver drv;
+    uiAttribDescSetEd ed( nullptr, false, &start_ );
+    addTwo( ed );
+    ASSERT_TRUE( ed.selectAttrib("Multi B") );
+    EvalParam ep( uiString("Output"), "" );
+    ep.evaloutput_ = true;
+    TypeSet<DescID> ids;
+    uiString err;
+    // Outputs 1 and 2 of the three; 3 and on do not exist.
+    PtrMan<DescSet> es = ed.createEvalSet( ep, 1.f, 1.f, 4, ids, err );
+    ASSERT_TRUE( es ) << err.getFullString();
+    ASSERT_EQ( ids.size(), 2 );
+    for ( int i=0; i<2; i++ )
+    {
+	const Desc* d = es->getDesc( ids[i] );
+	ASSERT_TRUE( d );
+	EXPECT_TRUE( d->isHidden() );
+	EXPECT_EQ( d->selectedOutput(), 1+i );
+	EXPECT_STREQ( d->attribName(), "TestMulti" );
+    }
+    EXPECT_FALSE( ed.createEvalSet(ep,5.f,1.f,2,ids,err) );
+    EXPECT_TRUE( BufferString(err.getFullString()).contains("no output") );
+    ed.setChanged( false );
+}
+
+
 TEST_F( SetEdTest, MainMenuEntriesOpenTheWindow )
 {
     TestDriver drv;
