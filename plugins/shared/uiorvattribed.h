@@ -10,6 +10,7 @@
 
 #include "uiattrdesced.h"
 #include "uiattribfactory.h"
+#include "uigeninput.h"
 #include "attribdesc.h"
 #include "attribparam.h"
 #include <cmath>
@@ -157,6 +158,37 @@ inline bool getBinID( const Attrib::Desc& desc, const char* key, BinID& val )
     val = par->isUdf(0) || par->isUdf(1) ? par->getDefaultBinIDValue()
 	: BinID( par->getIntValue(0), par->getIntValue(1) );
     return true;
+}
+
+
+// A typed number beyond a field element's limits goes to the nearest
+// limit, as the setters do (attach to the field's valueChanged).
+inline void clampToLimits( uiGenInput& fld )
+{
+    for ( int idx=0; idx<fld.nrElements(); idx++ )
+    {
+	const DataInpSpec* spec = fld.inputSpec( idx );
+	int sub = 0;
+	for ( int prev=0; prev<idx; prev++ )
+	    if ( fld.inputSpec(prev) == spec ) sub++;
+	if ( !spec || !spec->hasLimits(sub) || fld.isUndef(idx) )
+	    continue;
+	const StepInterval<double> lim = spec->limits( sub );
+	const double val = fld.getDValue( idx );
+	double clamped = val;
+	if ( !mIsUdf(lim.start) && clamped < lim.start ) clamped = lim.start;
+	if ( !mIsUdf(lim.stop) && clamped > lim.stop ) clamped = lim.stop;
+	if ( clamped != val )
+	    fld.setValue( clamped, idx );
+    }
+}
+
+// As a static callback of the field's own valueChanged:
+//   fld->valueChanged.notify( mSCB(OrvAttribEd::clampToLimitsCB) );
+inline void clampToLimitsCB( CallBacker* cb )
+{
+    if ( auto* fld = dynamic_cast<uiGenInput*>( cb ) )
+	clampToLimits( *fld );
 }
 
 

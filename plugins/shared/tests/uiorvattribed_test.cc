@@ -3,6 +3,7 @@
 
 #include "uiorvattribed.h"
 #include "uigeninput.h"
+#include "uilineedit.h"
 #include "refcount.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -353,4 +354,43 @@ TEST( OrvAttribEdFrame, ReadersGiveDefaultsForUndefinedOrUnset )
     ival = 77;
     EXPECT_FALSE( OrvAttribEd::getInt(*d,"nokey",ival) );
     EXPECT_EQ( ival, 77 );
+}
+
+
+TEST( OrvAttribEdFrame, TypedNumbersGoToTheFieldsLimits )
+{
+    uiGroup grp( nullptr, "Limits" );
+    FloatInpIntervalSpec gspec;
+    gspec.setName( "Z start", 0 ).setName( "Z stop", 1 );
+    auto* gate = new uiGenInput( &grp, uiString("Gate"), gspec );
+    gate->setLimits( StepInterval<float>(-100.f,100.f,1.f) );
+    IntInpSpec s1( 1 ), s2( 1 );
+    s1.setLimits( Interval<int>(1,10) );
+    s2.setLimits( Interval<int>(2,10) );
+    auto* pair = new uiGenInput( &grp, uiString("Pair"), s1, s2 );
+    for ( auto* fld : { gate, pair } )
+	fld->valueChanged.notify( mSCB(OrvAttribEd::clampToLimitsCB) );
+
+    struct Typed { uiGenInput* fld_; const char* elem_; const char* txt_;
+		   int idx_; double expected_; };
+    const Typed cases[] = {
+	{ gate, "Z stop", "250", 1, 100 },
+	{ gate, "Z start", "-100.5", 0, -100 },
+	{ gate, "Z start", "-40", 0, -40 },
+	{ pair, "Pair [0]", "0", 0, 1 },
+	{ pair, "Pair [1]", "1", 1, 2 },
+	{ pair, "Pair [1]", "11", 1, 10 },
+	{ pair, "Pair [1]", "7", 1, 7 },
+    };
+    for ( const auto& tc : cases )
+    {
+	auto* le = findByName<uiLineEdit>( tc.fld_, tc.elem_ );
+	ASSERT_TRUE( le ) << tc.elem_;
+	le->setText( tc.txt_ );
+	EXPECT_EQ( tc.fld_->getDValue(tc.idx_), tc.expected_ )
+	    << tc.elem_ << " typed " << tc.txt_;
+    }
+    // An empty element stays empty.
+    findByName<uiLineEdit>( gate, "Z stop" )->setText( "" );
+    EXPECT_TRUE( gate->isUndef(1) );
 }
