@@ -8,6 +8,9 @@
 //            --inl A,B[,S] --crl A,B[,S] --trc A,B[,S] --z A,B (Z in ms or
 //            depth units as shown)      subselection
 //            --threads N
+//            --output N                 the output to compute (index); by
+//                                       default the set file's selected
+//                                       one, or 0
 // The inputs are data set names of the survey, in the attribute's input
 // order. In a set file, stored inputs are data-store keys or data set
 // names; the target is the description with the user reference given (by
@@ -89,6 +92,7 @@ struct Args
     BufferStringSet	lines_;
     BufferString	inl_, crl_, trc_, z_;
     int			nrthreads_ = 0;
+    int			outidx_ = -1;
 };
 
 bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
@@ -124,6 +128,12 @@ bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
 	    if ( !(v=next("a number")) || !OD::parseNum(v,a.nrthreads_)
 	      || a.nrthreads_ < 0 )
 		{ err = "--threads needs a number"; return false; }
+	}
+	else if ( arg == "--output" )
+	{
+	    if ( !(v=next("an output index")) || !OD::parseNum(v,a.outidx_)
+	      || a.outidx_ < 0 )
+		{ err = "--output needs an output index"; return false; }
 	}
 	else if ( arg.startsWith("-") )
 	    { err = BufferString( "unknown option ", arg.buf() ); return false; }
@@ -312,6 +322,15 @@ static int attribCmd( int argc, char** argv )
     DescID target;
     if ( !buildSet(a,ds,target,err) )
 	return fail( err.buf() );
+    if ( a.outidx_ >= 0 )
+    {
+	Desc& td = *ds.getDesc( target );
+	if ( a.outidx_ >= td.nrOutputs() )
+	    return fail( BufferString("'",td.userRef(),"' has ")
+			    .add( td.nrOutputs() ).add( " output(s); no output " )
+			    .add( a.outidx_ ).buf() );
+	td.selectOutput( a.outidx_ );
+    }
 
     // The first stored input's ranges, cut to the subselection.
     TrcKeyZSampling tkzs( false );
@@ -371,5 +390,5 @@ static int attribCmd( int argc, char** argv )
 }
 
 static Batch::CommandAdder attribadder( "attrib",
-	"attrib ATTRIB|SETFILE [key=value ...] -i IN ... -o OUT [--2d] [--line L] [--inl A,B] [--crl A,B] [--trc A,B] [--z A,B] [--survey ROOT NAME]  compute an attribute into a new data set",
+	"attrib ATTRIB|SETFILE [key=value ...] -i IN ... -o OUT [--output N] [--2d] [--line L] [--inl A,B] [--crl A,B] [--trc A,B] [--z A,B] [--survey ROOT NAME]  compute an attribute into a new data set",
 	attribCmd, 40 );
