@@ -283,7 +283,9 @@ void uiAttrDescEd::fillOutput( Desc& d, int selout )
 uiString uiAttrDescEd::zDepLabel( const uiString& pre, const uiString& post ) const
 {
     BufferString lbl;
-    if ( !pre.isEmpty() ) lbl.add( pre.getFullString() ).add( " " );
+    // "Background " and "Background" give the same label.
+    if ( !pre.isEmpty() ) lbl.add( pre.getFullString() );
+    if ( !lbl.isEmpty() && !lbl.endsWith(" ") ) lbl.add( " " );
     lbl.add( SI().zIsTime() ? "time" : "depth" );
     if ( !post.isEmpty() ) lbl.add( " " ).add( post.getFullString() );
     lbl.add( " " ).add( SI().zIsTime() ? "(ms)" : (SI().zInFeet() ? "(ft)" : "(m)") );
