@@ -296,6 +296,11 @@ QWidget* uiDialog::createView( QWidget* pv )
 {
     auto* d = new OrvDialog( *this, pv );
     auto* lay = new QVBoxLayout( d );
+    // Tool bars of the dialog stand above everything else.
+    auto* tblay = new QVBoxLayout;
+    tblay->setObjectName( "toolbars" );
+    tblay->setContentsMargins( 0, 0, 0, 0 );
+    lay->addLayout( tblay );
     auto* sub = new QLabel( d );
     sub->setObjectName( "subtitle" );
     sub->setAlignment( Qt::AlignHCenter );
@@ -342,6 +347,18 @@ void uiDialog::syncView()
     okb->setVisible( ctrlstyle_ != CloseOnly );
     d->findChild<QPushButton*>( "cancel" )->setText( uiQt::toQ(cancelText()) );
     d->findChild<QPushButton*>( "help" )->setVisible( !helpkey_.isEmpty() );
+    auto* tblay = d->findChild<QVBoxLayout*>( "toolbars" );
+    for ( auto* tb : toolbars_ )
+    {
+	QWidget* tw = tb->getWidget();
+	if ( !tw ) continue;
+	if ( tw->parentWidget() != d )
+	{
+	    tw->setParent( d );
+	    if ( tblay ) tblay->addWidget( tw );
+	}
+	tb->viewChanged();
+    }
 }
 
 
