@@ -1,0 +1,58 @@
+#include "uimergeestdlg.h"
+
+#include "mistiedata.h"
+
+#include "filepath.h"
+#include "ioman.h"
+#include "uibutton.h"
+#include "uifileinput.h"
+#include "uigroup.h"
+#include "uimsg.h"
+
+uiMergeEstDlg::uiMergeEstDlg( uiParent* p )
+    : uiDialog(p,uiDialog::Setup(tr("Merge Other Mistie File"),uiString(),
+				 HelpKey(nullptr,"-1")))
+{
+    const BufferString dir = FilePath( IOM().surveyDir().buf(),
+				       MistieData::defDirStr() ).fullPath();
+    filefld_ = new uiFileInput( this, tr("Mistie File"),
+		uiFileInput::Setup().forread(true)
+			.filter(MistieData::filtStr()).defseldir(dir) );
+    filefld_->setName( "Mistie File" );
+
+    choicegrp_ = new uiButtonGroup( this, "Merge choice", OD::Horizontal );
+    choicegrp_->setExclusive( true );
+    keepbox_ = new uiCheckBox( choicegrp_, tr("Keep") );
+    replacebox_ = new uiCheckBox( choicegrp_, tr("Replace existing") );
+    keepbox_->setChecked( true );
+    new uiLabel( this, tr("Merge and "), choicegrp_ );
+    choicegrp_->attach( alignedBelow, filefld_ );
+    setOkText( uiStrings::sMerge() );
+}
+
+
+uiMergeEstDlg::~uiMergeEstDlg()
+{}
+
+
+BufferString uiMergeEstDlg::fileName() const
+{
+    return filefld_->fileName();
+}
+
+
+bool uiMergeEstDlg::replaceExisting() const
+{
+    return replacebox_->isChecked();
+}
+
+
+bool uiMergeEstDlg::acceptOK( CallBacker* )
+{
+    if ( filefld_->isEmpty() )
+    {
+	uiMSG().error( tr("Please specify an input file to merge") );
+	return false;
+    }
+    return true;
+}
