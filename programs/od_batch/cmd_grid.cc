@@ -1,4 +1,5 @@
-// od_batch grid <parfile>: grids horizons of a survey into a new 3D horizon.
+// od_batch grid <parfile> [--output NAME] [--survey DATAROOT SURVEY]: grids
+// horizons of a survey into a new 3D horizon.
 
 #include "batchcommand.h"
 #include "envvars.h"
@@ -11,14 +12,31 @@
   The parameter file holds the run's "Input" and "GridDef" blocks, the
   output block ("Output.Name", optional "Output.Overwrite") and optionally
   the survey ("Survey.DataRoot", "Survey.Name"); without them the current
-  survey of the environment is used.
+  survey of the environment is used. The options take precedence over the
+  file: the gridding window's settings file ("surfmesh.par" in the survey's
+  Misc) holds only the "Input" and "GridDef" blocks.
 */
+static int gridUsage()
+{
+    std::fprintf( stderr, "usage: od_batch grid <parfile> [--output NAME] "
+			  "[--survey DATAROOT SURVEY]\n" );
+    return 2;
+}
+
 static int gridCmd( int argc, char** argv )
 {
     if ( argc < 2 )
+	return gridUsage();
+    BufferString outnm, optroot, optsurv;
+    for ( int idx=2; idx<argc; idx++ )
     {
-	std::fprintf( stderr, "usage: od_batch grid <parfile>\n" );
-	return 2;
+	const BufferString arg( argv[idx] );
+	if ( arg == "--output" && idx+1 < argc )
+	    outnm = argv[++idx];
+	else if ( arg == "--survey" && idx+2 < argc )
+	    { optroot = argv[++idx]; optsurv = argv[++idx]; }
+	else
+	    return gridUsage();
     }
     IOPar par;
     if ( !par.read(argv[1],nullptr) )
@@ -27,10 +45,15 @@ static int gridCmd( int argc, char** argv )
 		      par.errMsg() );
 	return 1;
     }
+    if ( !outnm.isEmpty() )
+	par.set( IOPar::compKey(orvGridding::sKeyOutput(),
+				orvGridding::sKeyOutputName()), outnm );
 
     BufferString dataroot( GetBaseDataDir() ), survnm( GetSurveyName() );
     par.get( "Survey.DataRoot", dataroot );
     par.get( "Survey.Name", survnm );
+    if ( !optsurv.isEmpty() )
+	{ dataroot = optroot; survnm = optsurv; }
     if ( dataroot.isEmpty() || survnm.isEmpty() )
     {
 	std::fprintf( stderr, "grid: no survey (set Survey.DataRoot and "
@@ -62,5 +85,6 @@ static int gridCmd( int argc, char** argv )
 }
 
 static Batch::CommandAdder gridadder( "grid",
-	"grid PARFILE            grid horizons of a survey into a new 3D horizon",
+	"grid PARFILE [--output NAME] [--survey DATAROOT SURVEY]\n"
+	"                        grid horizons of a survey into a new 3D horizon",
 	gridCmd, 700 );
