@@ -1,5 +1,6 @@
 #include "childprocess.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -18,9 +20,26 @@ extern char** environ;
 namespace
 {
 
+constexpr size_t cLogHead = size_t(256) << 10;
+constexpr size_t cLogTail = size_t(256) << 10;
+
 std::string errnoText( int err )
 {
     return std::system_category().message( err );
+}
+
+
+long long nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(
+		steady_clock::now().time_since_epoch() ).count();
+}
+
+
+long long deadlineFor( int timeoutMs )
+{
+    return timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
 }
 
 
@@ -46,6 +65,26 @@ bool moveAbove2( int& fd )
 }
 
 
+// Only our own end: the child's end of a pipe is another open file
+bool setNonBlocking( int fd )
+{
+    const int fl = ::fcntl( fd, F_GETFL );
+    return fl >= 0 && ::fcntl( fd, F_SETFL, fl | O_NONBLOCK ) == 0;
+}
+
+
+bool makePipe( int fds[2] )
+{
+    fds[0] = fds[1] = -1;
+    if ( ::pipe2(fds,O_CLOEXEC) == 0 && moveAbove2(fds[0])
+				    && moveAbove2(fds[1]) )
+	return true;
+    closeFd( fds[0] );
+    closeFd( fds[1] );
+    return false;
+}
+
+
 int decodeStatus( int st )
 {
     if ( WIFEXITED(st) )
@@ -53,6 +92,47 @@ int decodeStatus( int st )
     if ( WIFSIGNALED(st) )
 	return 128 + WTERMSIG(st);
     return -1;
+}
+
+
+// The groups of the children alive, for endAllGroups() from a signal
+// handler: plain atomics, no locks.
+constexpr int cMaxGroups = 1024;
+std::atomic<pid_t> sGroups[cMaxGroups];
+
+void addGroup( pid_t pid )
+{
+    for ( auto& slot : sGroups )
+    {
+	pid_t expected = 0;
+	if ( slot.compare_exchange_strong(expected,pid) )
+	    return;
+    }
+}
+
+void removeGroup( pid_t pid )
+{
+    for ( auto& slot : sGroups )
+    {
+	pid_t expected = pid;
+	if ( slot.compare_exchange_strong(expected,0) )
+	    return;
+    }
+}
+
+
+int openPidFd( pid_t pid )
+{
+#ifdef SYS_pidfd_open
+    const int fd = int( ::syscall( SYS_pidfd_open, pid, 0 ) );
+    if ( fd >= 0 )
+    {
+	::fcntl( fd, F_SETFD, FD_CLOEXEC );
+	int mfd = fd;
+	return moveAbove2( mfd ) ? mfd : -1;
+    }
+#endif
+    return -1;	// then the waits look at the child every few ms
 }
 
 
@@ -109,6 +189,21 @@ struct SpawnSetup
 } // namespace
 
 
+size_t ChildProcess::logHeadBytes()	{ return cLogHead; }
+size_t ChildProcess::logTailBytes()	{ return cLogTail; }
+
+
+void ChildProcess::endAllGroups()
+{
+    for ( auto& slot : sGroups )
+    {
+	const pid_t pid = slot.load();
+	if ( pid > 0 )
+	    ::kill( -pid, SIGKILL );
+    }
+}
+
+
 ChildProcess::ChildProcess()
 {}
 
@@ -117,6 +212,7 @@ ChildProcess::~ChildProcess()
 {
     if ( pid_ >= 0 && !reaped_ )
 	terminateAndWait();
+    finishLog();
     closeFds();
 }
 
@@ -125,6 +221,15 @@ void ChildProcess::closeFds()
 {
     closeFd( infd_ );
     closeFd( outfd_ );
+    closeFd( errfd_ );
+    closeFd( pidfd_ );
+}
+
+
+void ChildProcess::failWith( const char* func, const std::string& what )
+{
+    errmsg_ = std::string( "ChildProcess::" ).append( func ).append( " - " )
+						.append( what );
 }
 
 
@@ -140,9 +245,15 @@ bool ChildProcess::start( const std::vector<std::string>& argv,
     };
 
     if ( pid_ >= 0 && !reaped_ )
-	return fail( "ProcInst::start - already in use" );
+    {
+	if ( !peek() )
+	    return fail( "ProcInst::start - already in use" );
+	terminateAndWait( 0 );	// the one before ended: collect it
+    }
+    finishLog();
     closeFds();
     errmsg_.clear();
+    timedout_ = false;
 
     if ( argv.empty() || argv.front().empty() )
 	return fail( "ProcInst::start - no program to run" );
@@ -150,37 +261,42 @@ bool ChildProcess::start( const std::vector<std::string>& argv,
 	if ( arg.find('\0') != std::string::npos )
 	    return fail( "ProcInst::start - an argument holds a NUL byte" );
 
-    int pout[2] = { -1, -1 };
-    if ( ::pipe2(pout,O_CLOEXEC) != 0 || !moveAbove2(pout[0])
-				      || !moveAbove2(pout[1]) )
-    {
-	closeFd( pout[0] ); closeFd( pout[1] );
+    int pout[2], pin[2], perr[2] = { -1, -1 };
+    if ( !makePipe(pout) )
 	return fail( "ProcInst::start - opening stdout failed" );
-    }
-
-    int pin[2] = { -1, -1 };
-    if ( ::pipe2(pin,O_CLOEXEC) != 0 || !moveAbove2(pin[0])
-				     || !moveAbove2(pin[1]) )
+    if ( !makePipe(pin) )
     {
 	closeFd( pout[0] ); closeFd( pout[1] );
-	closeFd( pin[0] ); closeFd( pin[1] );
 	return fail( "ProcInst::start - opening stdin failed" );
     }
 
+    // Standard error comes to us through a pipe, so that the log can be
+    // kept to its start and its end.
     const bool haslog = !stderrPath.empty();
     int logfd = haslog
 	? ::open( stderrPath.c_str(), O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC, 0600 )
 	: ::open( "/dev/null", O_WRONLY|O_CLOEXEC );
     const bool logcreated = haslog && logfd >= 0;
-    if ( logfd < 0 || !moveAbove2(logfd) )
+    const auto closeAll = [&]()
     {
 	closeFd( pout[0] ); closeFd( pout[1] );
 	closeFd( pin[0] ); closeFd( pin[1] );
+	closeFd( perr[0] ); closeFd( perr[1] );
 	closeFd( logfd );
 	if ( logcreated )
 	    ::unlink( stderrPath.c_str() );
+    };
+    if ( logfd < 0 || !moveAbove2(logfd) || (haslog && !makePipe(perr)) )
+    {
+	closeAll();
 	return fail( std::string("ProcInst::start - unable to open error log file ")
 		     .append( stderrPath ) );
+    }
+    if ( !setNonBlocking(pin[1]) || !setNonBlocking(pout[0])
+      || (haslog && !setNonBlocking(perr[0])) )
+    {
+	closeAll();
+	return fail( "ProcInst::start - setting up the pipes failed" );
     }
 
     std::vector<char*> cargv;
@@ -191,36 +307,239 @@ bool ChildProcess::start( const std::vector<std::string>& argv,
 
     SpawnSetup setup;
     pid_t pid = -1;
-    int rc = setup.prepare( pin[0], pout[1], logfd ) ? 0 : EINVAL;
+    int rc = setup.prepare( pin[0], pout[1], haslog ? perr[1] : logfd )
+	   ? 0 : EINVAL;
     if ( rc == 0 )
 	rc = posix_spawnp( &pid, cargv[0], &setup.fa_, &setup.attr_,
 			   cargv.data(), environ );
 
     closeFd( pin[0] );
     closeFd( pout[1] );
-    closeFd( logfd );
+    closeFd( perr[1] );
+    if ( !haslog )
+	closeFd( logfd );
     if ( rc != 0 )
     {
-	closeFd( pin[1] );
-	closeFd( pout[0] );
-	if ( logcreated )
-	    ::unlink( stderrPath.c_str() );
+	closeAll();
 	return fail( std::string("ProcInst::start - CreateProcess failed (")
 		     .append( errnoText(rc) ).append( ": " )
 		     .append( argv.front() ).append( ")" ) );
     }
 
     pid_ = pid;
+    addGroup( pid );
+    ended_ = false;
     reaped_ = false;
     exitcode_ = StillActive;
+    rawstatus_ = 0;
     infd_ = pin[1];
     outfd_ = pout[0];
+    errfd_ = perr[0];
+    logfd_ = logfd;
+    logwritten_ = 0;
+    logdropped_ = 0;
+    logtail_.clear();
+    pidfd_ = openPidFd( pid );
     return true;
 }
 
 
-bool ChildProcess::writeAll( const void* ptr, size_t nrbytes )
+void ChildProcess::drainLog()
 {
+    if ( errfd_ < 0 )
+	return;
+    char buf[65536];
+    for ( ;; )
+    {
+	const ssize_t nr = ::read( errfd_, buf, sizeof(buf) );
+	if ( nr < 0 && errno == EINTR )
+	    continue;
+	if ( nr < 0 && errno == EAGAIN )
+	    return;
+	if ( nr <= 0 )
+	    { closeFd( errfd_ ); return; }
+
+	size_t n = size_t( nr );
+	const char* p = buf;
+	if ( logwritten_ < cLogHead )
+	{
+	    const size_t take = std::min( n, cLogHead - logwritten_ );
+	    size_t done = 0;
+	    while ( done < take )
+	    {
+		const ssize_t nw = ::write( logfd_, p+done, take-done );
+		if ( nw < 0 && errno == EINTR )
+		    continue;
+		if ( nw <= 0 )
+		    break;
+		done += size_t( nw );
+	    }
+	    logwritten_ += take;
+	    p += take;
+	    n -= take;
+	}
+	if ( n > 0 )
+	{
+	    logtail_.append( p, n );
+	    if ( logtail_.size() > 2*cLogTail )
+	    {
+		const size_t cut = logtail_.size() - cLogTail;
+		logtail_.erase( 0, cut );
+		logdropped_ += cut;
+	    }
+	}
+    }
+}
+
+
+void ChildProcess::finishLog()
+{
+    drainLog();
+    closeFd( errfd_ );
+    if ( logfd_ < 0 )
+	return;
+    if ( logtail_.size() > cLogTail )
+    {
+	logdropped_ += logtail_.size() - cLogTail;
+	logtail_.erase( 0, logtail_.size() - cLogTail );
+    }
+    std::string rest;
+    if ( logdropped_ > 0 )
+	rest.append( "\n[... " ).append( std::to_string(logdropped_) )
+	    .append( " bytes of the log left out ...]\n" );
+    rest.append( logtail_ );
+    size_t done = 0;
+    while ( done < rest.size() )
+    {
+	const ssize_t nw = ::write( logfd_, rest.data()+done, rest.size()-done );
+	if ( nw < 0 && errno == EINTR )
+	    continue;
+	if ( nw <= 0 )
+	    break;
+	done += size_t( nw );
+    }
+    logtail_.clear();
+    closeFd( logfd_ );
+}
+
+
+bool ChildProcess::peek()
+{
+    if ( pid_ < 0 || ended_ )
+	return true;
+    siginfo_t info;
+    std::memset( &info, 0, sizeof(info) );
+    // WNOWAIT: the child stays a zombie, so its group id cannot be taken
+    // by another process before the group is ended.
+    int res;
+    do
+	res = ::waitid( P_PID, id_t(pid_), &info, WEXITED|WNOHANG|WNOWAIT );
+    while ( res < 0 && errno == EINTR );
+    if ( res == 0 && info.si_pid == 0 )
+	return false;
+
+    ended_ = true;
+    if ( res < 0 )	// ECHILD: the host ignores SIGCHLD; already reaped
+	{ exitcode_ = -1; reaped_ = true; removeGroup( pid_ ); return true; }
+    if ( info.si_code == CLD_EXITED )
+	rawstatus_ = info.si_status, exitcode_ = info.si_status;
+    else
+	rawstatus_ = -info.si_status, exitcode_ = 128 + info.si_status;
+    return true;
+}
+
+
+void ChildProcess::reapNow()
+{
+    if ( reaped_ )
+	return;
+    removeGroup( pid_ );
+    int st = 0;
+    pid_t res;
+    do
+	res = ::waitpid( pid_, &st, 0 );
+    while ( res < 0 && errno == EINTR );
+    reaped_ = true;
+    if ( res == pid_ )
+    {
+	exitcode_ = decodeStatus( st );
+	rawstatus_ = WIFSIGNALED(st) ? -WTERMSIG(st) : exitcode_;
+    }
+    else if ( !ended_ )
+	exitcode_ = -1;
+    ended_ = true;
+}
+
+
+bool ChildProcess::hasEnded()
+{
+    return peek();
+}
+
+
+std::string ChildProcess::exitText()
+{
+    if ( !peek() )
+	return "still running";
+    if ( exitcode_ < 0 && rawstatus_ == 0 )
+	return "exit status unknown";
+    if ( rawstatus_ < 0 )
+    {
+	const int sig = -rawstatus_;
+	const char* nm = ::strsignal( sig );
+	return std::string( "signal " ).append( std::to_string(sig) )
+		.append( nm ? std::string(" (").append(nm).append(")") : "" );
+    }
+    return std::string( "exit status " ).append( std::to_string(exitcode_) );
+}
+
+
+ChildProcess::Wait ChildProcess::waitFor( int fd, short events,
+					  long long deadline )
+{
+    for ( ;; )
+    {
+	pollfd pfds[3];
+	int nfds = 0;
+	pfds[nfds++] = { fd, events, 0 };
+	const int erridx = errfd_ >= 0 ? nfds : -1;
+	if ( erridx >= 0 )
+	    pfds[nfds++] = { errfd_, POLLIN, 0 };
+	const int pididx = pidfd_ >= 0 ? nfds : -1;
+	if ( pididx >= 0 )
+	    pfds[nfds++] = { pidfd_, POLLIN, 0 };
+
+	long long waitms = -1;
+	if ( deadline >= 0 )
+	    waitms = std::max( 0LL, deadline - nowMs() );
+	if ( pididx < 0 && (waitms < 0 || waitms > 20) )
+	    waitms = 20;	// no process descriptor: look every 20 ms
+
+	const int pr = ::poll( pfds, nfds_t(nfds), int(waitms) );
+	if ( pr < 0 )
+	{
+	    if ( errno == EINTR )
+		continue;
+	    return Wait::Error;
+	}
+	if ( pfds[0].revents )
+	    return Wait::Ready;
+	if ( erridx >= 0 && pfds[erridx].revents )
+	    drainLog();
+	if ( (pididx >= 0 && pfds[pididx].revents) || (pididx < 0 && peek()) )
+	{
+	    peek();
+	    return Wait::Ended;
+	}
+	if ( deadline >= 0 && nowMs() >= deadline )
+	    return Wait::TimedOut;
+    }
+}
+
+
+bool ChildProcess::writeAll( const void* ptr, size_t nrbytes, int timeoutMs )
+{
+    timedout_ = false;
     if ( infd_ < 0 )
     {
 	errmsg_ = "ChildProcess::writeAll - no stdin";
@@ -238,21 +557,39 @@ bool ChildProcess::writeAll( const void* ptr, size_t nrbytes )
     sigpending( &pending );
     const bool waspending = sigismember( &pending, SIGPIPE ) == 1;
 
+    const long long deadline = deadlineFor( timeoutMs );
     const char* buf = static_cast<const char*>( ptr );
     size_t left = nrbytes;
     int err = 0;
+    std::string why;
     while ( left > 0 )
     {
 	const ssize_t nw = ::write( infd_, buf, left );
-	if ( nw < 0 )
+	if ( nw >= 0 )
 	{
-	    if ( errno == EINTR )
-		continue;
-	    err = errno;
-	    break;
+	    buf += nw;
+	    left -= size_t(nw);
+	    continue;
 	}
-	buf += nw;
-	left -= size_t(nw);
+	if ( errno == EINTR )
+	    continue;
+	if ( errno != EAGAIN )
+	    { err = errno; break; }
+
+	const Wait res = waitFor( infd_, POLLOUT, deadline );
+	if ( res == Wait::Ready )
+	    continue;
+	if ( res == Wait::Ended )
+	    why = "the program ended (" + exitText() + ")";
+	else if ( res == Wait::TimedOut )
+	{
+	    timedout_ = true;
+	    why = "input not taken within " + std::to_string(timeoutMs)
+		+ " ms";
+	}
+	else
+	    why = errnoText( errno );
+	break;
     }
 
     if ( err == EPIPE && !waspending )
@@ -264,44 +601,63 @@ bool ChildProcess::writeAll( const void* ptr, size_t nrbytes )
     pthread_sigmask( SIG_SETMASK, &oldset, nullptr );
 
     if ( err != 0 )
-    {
-	errmsg_ = "ChildProcess::writeAll - ";
-	errmsg_.append( errnoText(err) );
-	return false;
-    }
+	why = errnoText( err );
+    if ( !why.empty() )
+	{ failWith( "writeAll", why ); return false; }
     return true;
 }
 
 
-bool ChildProcess::readExact( void* ptr, size_t nrbytes )
+bool ChildProcess::readExact( void* ptr, size_t nrbytes, int timeoutMs )
 {
+    timedout_ = false;
     if ( outfd_ < 0 )
     {
 	errmsg_ = "ChildProcess::readExact - no stdout";
 	return false;
     }
 
+    const long long deadline = deadlineFor( timeoutMs );
     char* buf = static_cast<char*>( ptr );
     size_t got = 0;
+    bool endseen = false;
+    const auto progress = [&]()
+    { return std::to_string(got) + " of " + std::to_string(nrbytes)
+	     + " bytes"; };
     while ( got < nrbytes )
     {
 	const ssize_t nr = ::read( outfd_, buf+got, nrbytes-got );
-	if ( nr < 0 )
-	{
-	    if ( errno == EINTR )
-		continue;
-	    errmsg_ = "ChildProcess::readExact - ";
-	    errmsg_.append( errnoText(errno) );
-	    return false;
-	}
+	if ( nr > 0 )
+	    { got += size_t(nr); continue; }
 	if ( nr == 0 )
 	{
-	    errmsg_ = "ChildProcess::readExact - output ended after ";
-	    errmsg_.append( std::to_string(got) ).append( " of " )
-		   .append( std::to_string(nrbytes) ).append( " bytes" );
+	    failWith( "readExact", "output ended after " + progress() );
 	    return false;
 	}
-	got += size_t(nr);
+	if ( errno == EINTR )
+	    continue;
+	if ( errno != EAGAIN )
+	    { failWith( "readExact", errnoText(errno) ); return false; }
+	if ( endseen )
+	{
+	    // What it wrote before it ended is read: nothing more comes
+	    failWith( "readExact", "the program ended (" + exitText()
+				   + ") after " + progress() );
+	    return false;
+	}
+
+	const Wait res = waitFor( outfd_, POLLIN, deadline );
+	if ( res == Wait::Ended )
+	    endseen = true;
+	else if ( res == Wait::TimedOut )
+	{
+	    timedout_ = true;
+	    failWith( "readExact", "no answer within " +
+			std::to_string(timeoutMs) + " ms (" + progress() + ")" );
+	    return false;
+	}
+	else if ( res == Wait::Error )
+	    { failWith( "readExact", errnoText(errno) ); return false; }
     }
     return true;
 }
@@ -310,61 +666,51 @@ bool ChildProcess::readExact( void* ptr, size_t nrbytes )
 bool ChildProcess::readToEnd( std::string& out, size_t cap, int timeoutMs )
 {
     out.clear();
+    timedout_ = false;
     if ( outfd_ < 0 )
     {
 	errmsg_ = "ChildProcess::readToEnd - no stdout";
 	return false;
     }
 
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(
-						timeoutMs < 0 ? 0 : timeoutMs );
+    const long long deadline = deadlineFor( timeoutMs );
+    bool endseen = false;
     char buf[4096];
     for ( ;; )
     {
-	int waitms = -1;
-	if ( timeoutMs >= 0 )
-	{
-	    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-					deadline - Clock::now() ).count();
-	    waitms = left > 0 ? int(left) : 0;
-	}
-
-	pollfd pfd = { outfd_, POLLIN, 0 };
-	const int pr = ::poll( &pfd, 1, waitms );
-	if ( pr < 0 )
-	{
-	    if ( errno == EINTR )
-		continue;
-	    errmsg_ = "ChildProcess::readToEnd - ";
-	    errmsg_.append( errnoText(errno) );
-	    return false;
-	}
-	if ( pr == 0 )
-	{
-	    errmsg_ = "ChildProcess::readToEnd - no end of output within ";
-	    errmsg_.append( std::to_string(timeoutMs) ).append( " ms" );
-	    return false;
-	}
-
 	const ssize_t nr = ::read( outfd_, buf, sizeof(buf) );
-	if ( nr < 0 )
+	if ( nr > 0 )
 	{
-	    if ( errno == EINTR || errno == EAGAIN )
-		continue;
-	    errmsg_ = "ChildProcess::readToEnd - ";
-	    errmsg_.append( errnoText(errno) );
-	    return false;
+	    if ( size_t(nr) > cap - std::min(cap,out.size()) )
+	    {
+		failWith( "readToEnd", "output exceeds " + std::to_string(cap)
+				       + " bytes" );
+		return false;
+	    }
+	    out.append( buf, size_t(nr) );
+	    continue;
 	}
 	if ( nr == 0 )
 	    return true;
-	if ( size_t(nr) > cap - std::min(cap,out.size()) )
+	if ( errno == EINTR )
+	    continue;
+	if ( errno != EAGAIN )
+	    { failWith( "readToEnd", errnoText(errno) ); return false; }
+	if ( endseen )
+	    return true;	// what it started may keep the pipe open
+
+	const Wait res = waitFor( outfd_, POLLIN, deadline );
+	if ( res == Wait::Ended )
+	    endseen = true;
+	else if ( res == Wait::TimedOut )
 	{
-	    errmsg_ = "ChildProcess::readToEnd - output exceeds ";
-	    errmsg_.append( std::to_string(cap) ).append( " bytes" );
+	    timedout_ = true;
+	    failWith( "readToEnd", "no end of output within "
+				   + std::to_string(timeoutMs) + " ms" );
 	    return false;
 	}
-	out.append( buf, size_t(nr) );
+	else if ( res == Wait::Error )
+	    { failWith( "readToEnd", errnoText(errno) ); return false; }
     }
 }
 
@@ -375,56 +721,46 @@ void ChildProcess::closeInput()
 }
 
 
-bool ChildProcess::reap( bool block )
-{
-    int st = 0;
-    pid_t res;
-    do
-	res = ::waitpid( pid_, &st, block ? 0 : WNOHANG );
-    while ( res < 0 && errno == EINTR );
-
-    if ( res == 0 )
-	return false;
-    // ECHILD: the host ignores SIGCHLD and the kernel reaped it already
-    exitcode_ = res == pid_ ? decodeStatus( st ) : -1;
-    reaped_ = true;
-    return true;
-}
-
-
 int ChildProcess::exitCodeNoWait()
 {
-    if ( pid_ < 0 || reaped_ )
+    drainLog();
+    if ( pid_ < 0 )
 	return exitcode_;
-    return reap( false ) ? exitcode_ : StillActive;
+    return peek() ? exitcode_ : StillActive;
 }
 
 
 int ChildProcess::waitForExit( int timeoutMs )
 {
-    if ( pid_ < 0 || reaped_ )
+    if ( pid_ < 0 || peek() )
 	return exitcode_;
-    if ( timeoutMs < 0 )
-	{ reap( true ); return exitcode_; }
 
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    auto nap = std::chrono::milliseconds( 1 );
-    while ( !reap(false) )
+    const long long deadline = deadlineFor( timeoutMs );
+    for ( ;; )
     {
-	if ( Clock::now() >= deadline )
+	drainLog();
+	if ( peek() )
+	    return exitcode_;
+	long long waitms = deadline < 0 ? -1 : deadline - nowMs();
+	if ( deadline >= 0 && waitms <= 0 )
 	    return StillActive;
-	std::this_thread::sleep_for( nap );
-	if ( nap < std::chrono::milliseconds(20) )
-	    nap *= 2;
+	if ( pidfd_ < 0 && (waitms < 0 || waitms > 20) )
+	    waitms = 20;
+	pollfd pfds[2];
+	int nfds = 0;
+	if ( pidfd_ >= 0 )
+	    pfds[nfds++] = { pidfd_, POLLIN, 0 };
+	if ( errfd_ >= 0 )
+	    pfds[nfds++] = { errfd_, POLLIN, 0 };
+	if ( ::poll(pfds,nfds_t(nfds),int(waitms)) < 0 && errno != EINTR )
+	    std::this_thread::sleep_for( std::chrono::milliseconds(5) );
     }
-    return exitcode_;
 }
 
 
 bool ChildProcess::running() const
 {
-    if ( pid_ < 0 || reaped_ )
+    if ( pid_ < 0 || ended_ )
 	return false;
     siginfo_t info;
     std::memset( &info, 0, sizeof(info) );
@@ -440,28 +776,22 @@ bool ChildProcess::running() const
 int ChildProcess::terminateAndWait( int graceMs )
 {
     closeInput();
-    if ( pid_ < 0 || reaped_ || reap(false) )
+    if ( pid_ < 0 || reaped_ )
     {
+	finishLog();
 	closeFds();
 	return exitcode_;
     }
 
+    // What the child started goes with it, also when it ended by itself
+    const bool wasrunning = !peek();
     ::kill( -pid_, SIGTERM );
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(
-						graceMs < 0 ? 0 : graceMs );
-    auto nap = std::chrono::milliseconds( 1 );
-    while ( running() && Clock::now() < deadline )
-    {
-	std::this_thread::sleep_for( nap );
-	if ( nap < std::chrono::milliseconds(20) )
-	    nap *= 2;
-    }
-
-    // The leader is not collected yet, so the group id is still ours:
-    // this also ends whatever it started that outlived it.
+    if ( wasrunning )
+	waitForExit( graceMs < 0 ? 0 : graceMs );
+    // The child is not reaped yet, so the group id is still ours
     ::kill( -pid_, SIGKILL );
-    reap( true );
+    reapNow();
+    finishLog();
     closeFds();
-    return StillActive;
+    return wasrunning ? StillActive : exitcode_;
 }

@@ -11,10 +11,15 @@
   its standard error in a private log file.
 
   The child is started from an argument vector (never through a shell) in a
-  process group of its own, so termination also reaches what it started.
-  Writes never raise SIGPIPE in the host: a child that went away makes them
-  fail. One object is used by one thread at a time; starting children from
-  several threads at once is safe.
+  process group of its own, so termination also reaches what it started;
+  ending the child always ends its whole group. Writes never raise SIGPIPE
+  in the host: a child that went away makes them fail. Every wait also
+  watches the child itself, so one that exits while something it started
+  keeps its pipes open ends the wait at once. Its standard error passes
+  through the host into the log, which keeps only its start and its end
+  (logHeadBytes() and logTailBytes()) so that a child cannot fill the disk.
+  One object is used by one thread at a time; starting children from several
+  threads at once is safe.
 */
 
 class mExpProcess ChildProcess
@@ -31,13 +36,16 @@ public:
 			      const std::string& stderrPath,std::string& err);
 			/*!< argv[0] is searched on PATH when it holds no '/'.
 			     The log file is created exclusively with mode 0600;
-			     an empty path sends standard error to /dev/null. */
+			     an empty path drops standard error. */
 
-    bool		writeAll(const void*,size_t);
-    bool		readExact(void*,size_t);	//!< false on EOF or error
+    // timeoutMs < 0: no limit. All fail once the child itself has ended.
+    bool		writeAll(const void*,size_t,int timeoutMs=-1);
+    bool		readExact(void*,size_t,int timeoutMs=-1);
+			//!< false on EOF, error, deadline or the child's end
     bool		readToEnd(std::string& out,size_t cap,int timeoutMs);
-			/*!< Reads until EOF. False when more than cap bytes
-			     arrive or the deadline passes (timeoutMs < 0: none). */
+			/*!< Reads until EOF, or until the child ended and what
+			     it wrote is read. False when more than cap bytes
+			     arrive or the deadline passes. */
     void		closeInput();	//!< the child sees EOF on its stdin
 
     int			exitCodeNoWait();
@@ -50,22 +58,55 @@ public:
 			     its output comes a moment before its exit. */
     int			terminateAndWait(int graceMs=2000);
 			/*!< Closes stdin, then SIGTERM to the group, SIGKILL
-			     after the grace period; reaps the child. Returns
-			     StillActive when it had to be ended, else its exit
-			     code. */
+			     after the grace period (the group's other members
+			     get it in any case); reaps the child and completes
+			     the log. Returns StillActive when the child had to
+			     be ended, else its exit code. */
     bool		running() const;
     pid_t		pid() const		{ return pid_; }
     const std::string&	errMsg() const		{ return errmsg_; }
 
+    // Why the last failed call failed
+    bool		timedOut() const	{ return timedout_; }
+    bool		hasEnded();	//!< the child itself is gone
+    std::string		exitText();
+			/*!< "exit status 3", "signal 9 (Killed)", or "still
+			     running" */
+
+    static size_t	logHeadBytes();
+    static size_t	logTailBytes();
+
+    static void		endAllGroups();
+			/*!< SIGKILL to the group of every child still known.
+			     Async-signal-safe: for a host that is told to stop
+			     and has no time to unwind. */
+
 private:
 
+    enum class Wait	{ Ready, Ended, TimedOut, Error };
+
     void		closeFds();
-    bool		reap(bool block);
+    bool		peek();		//!< the child's status, not reaped
+    void		reapNow();
+    Wait		waitFor(int fd,short events,long long deadlinems);
+    void		drainLog();
+    void		finishLog();
+    void		failWith(const char* func,const std::string& what);
 
     pid_t		pid_ = -1;
+    bool		ended_ = true;	//!< status known
     bool		reaped_ = true;
     int			exitcode_ = 0;
+    int			rawstatus_ = 0;
     int			infd_ = -1;	//!< our end of the child's stdin
     int			outfd_ = -1;	//!< our end of the child's stdout
+    int			errfd_ = -1;	//!< our end of the child's stderr
+    int			logfd_ = -1;
+    int			pidfd_ = -1;
+    size_t		logwritten_ = 0;
+    unsigned long long	logdropped_ = 0;
+    std::string		logtail_;	//!< ring of the last bytes
+    size_t		logtailpos_ = 0;
+    bool		timedout_ = false;
     std::string		errmsg_;
 };

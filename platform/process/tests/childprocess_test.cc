@@ -529,3 +529,94 @@ TEST_F( ChildProcessTest, ConcurrentStartsKeepPipesApart )
 	EXPECT_EQ( prob, "" );
     EXPECT_EQ( nrgood.load(), nrthreads*nrrounds );
 }
+
+
+TEST_F( ChildProcessTest, ChildEndingBeforeWhatItStarted )
+{
+    // The grandchild keeps stdout open and sleeps: every wait ends as soon
+    // as the child itself is gone, and ending the child ends the grandchild
+    const std::string sh = script( "fork.sh",
+	"sleep 1000 &\necho $!\nprintf abc\nexit 3\n" );
+    const struct { const char* what; } cases[] = { {"read"}, {"write"},
+						   {"query"} };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.what );
+	ChildProcess cp;
+	std::string err;
+	ASSERT_TRUE( cp.start({"/bin/sh",sh},"",err) ) << err;
+	const pid_t grandchild = std::atoi( readLine(cp).c_str() );
+	ASSERT_GT( grandchild, 0 );
+	const auto start = std::chrono::steady_clock::now();
+	if ( std::string(cs.what) == "read" )
+	{
+	    char buf[8];
+	    EXPECT_FALSE( cp.readExact(buf,sizeof(buf),60000) );
+	    EXPECT_EQ( cp.errMsg(), "ChildProcess::readExact - the program "
+		       "ended (exit status 3) after 3 of 8 bytes" );
+	}
+	else if ( std::string(cs.what) == "write" )
+	{
+	    while ( cp.exitCodeNoWait() == ChildProcess::StillActive )
+		std::this_thread::sleep_for( std::chrono::milliseconds(5) );
+	    const std::string big( 4u<<20, 'x' );
+	    EXPECT_FALSE( cp.writeAll(big.data(),big.size(),60000) );
+	    EXPECT_FALSE( cp.timedOut() );
+	}
+	else
+	{
+	    std::string out;
+	    EXPECT_TRUE( cp.readToEnd(out,100,60000) ) << cp.errMsg();
+	    EXPECT_EQ( out, "abc" );
+	}
+	EXPECT_LT( std::chrono::steady_clock::now() - start,
+		   std::chrono::seconds(10) );
+	EXPECT_TRUE( cp.hasEnded() );
+	EXPECT_EQ( cp.exitText(), "exit status 3" );
+	EXPECT_EQ( cp.terminateAndWait(), 3 );
+	EXPECT_TRUE( processGone(grandchild) );
+    }
+
+    // A child that neither reads nor answers meets the deadline
+    ChildProcess cp;
+    std::string err;
+    ASSERT_TRUE( cp.start({"/bin/sh","-c","sleep 1000"},"",err) ) << err;
+    const std::string big( 1u<<20, 'x' );
+    EXPECT_FALSE( cp.writeAll(big.data(),big.size(),200) );
+    EXPECT_TRUE( cp.timedOut() );
+    char ch;
+    EXPECT_FALSE( cp.readExact(&ch,1,200) );
+    EXPECT_TRUE( cp.timedOut() );
+    EXPECT_EQ( cp.exitText(), "still running" );
+    EXPECT_EQ( cp.terminateAndWait(100), ChildProcess::StillActive );
+    EXPECT_EQ( cp.exitText(), "signal 15 (Terminated)" );
+}
+
+
+TEST_F( ChildProcessTest, LogKeepsItsStartAndItsEnd )
+{
+    // 20 MB of standard error: the log holds the first and the last bytes
+    const std::string py = script( "flood.py",
+	"import sys\nsys.stderr.write('FIRST')\n"
+	"for i in range(20000): sys.stderr.write('.'*1000)\n"
+	"sys.stderr.write('LAST')\n" );
+    const std::string log = path( "flood.log" );
+    {
+	ChildProcess cp;
+	std::string err;
+	ASSERT_TRUE( cp.start({sPython,py},log,err) ) << err;
+	EXPECT_EQ( cp.waitForExit(60000), 0 );
+    }
+    std::ifstream strm( log );
+    std::stringstream ss;
+    ss << strm.rdbuf();
+    const std::string txt = ss.str();
+    EXPECT_LE( txt.size(), ChildProcess::logHeadBytes()
+			   + ChildProcess::logTailBytes() + 100 );
+    EXPECT_EQ( txt.substr(0,5), "FIRST" );
+    EXPECT_EQ( txt.substr(txt.size()-4), "LAST" );
+    const std::string dropped = std::to_string( 5 + 20000000 + 4
+	- ChildProcess::logHeadBytes() - ChildProcess::logTailBytes() );
+    EXPECT_NE( txt.find("[... "+dropped+" bytes of the log left out ...]"),
+	       std::string::npos );
+}
