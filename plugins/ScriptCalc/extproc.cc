@@ -24,6 +24,7 @@ const char* sReservedKeys[] = { "Input", "Inputs", "Output", "ZSampMargin",
 	"Par_5", "Help", "Parallel", nullptr };
 
 std::atomic<int> sQueryTimeout( 0 );
+std::atomic<int> sTraceTimeout( 0 );
 std::atomic<int> sTotalStarted( 0 );
 
 // What runs is visible in the log, once per command line and host run
@@ -37,6 +38,21 @@ bool firstRun( const BufferString& cmdline )
     return seen.insert( cmdline.stdStr() ).second;
 }
 constexpr int cDefQueryTimeout = 30;
+constexpr int cDefTraceTimeout = 300;
+
+int timeoutSetting( int set, const char* envkey, int def )
+{
+    if ( set > 0 )
+	return set;
+    const BufferString env = GetEnvVar( envkey );
+    if ( !env.isEmpty() && env.isNumber(true) )
+    {
+	const int val = env.toInt();
+	if ( val > 0 )
+	    return val;
+    }
+    return def;
+}
 
 // Readers of a description that may hold anything: a member of the wrong
 // kind reads as missing, never as an exception.
@@ -144,7 +160,20 @@ public:
     uiRetVal		msgs_;
     mutable Threads::Mutex msglock_;
     std::atomic<int>	nrstarted_{0};
+    std::atomic<bool>	failreported_ = false;
+
+    void		reportFailure(const ProcInst&);
 };
+
+
+void ExtProcImpl::reportFailure( const ProcInst& proc )
+{
+    failed_ = true;
+    if ( proc.failure().isEmpty() || failreported_.exchange(true) )
+	return;
+    addMsg( BufferString("ExtProc - external attribute ",exfile_.buf(),
+			 " ",proc.failure().buf()) );
+}
 
 
 ExtProcImpl::~ExtProcImpl()
@@ -198,7 +227,7 @@ ScriptProtocol::StringList ExtProcImpl::argsFor(
 		ScriptProtocol::makeInvocation( interp_, exfile_, modeargs );
     // Descriptions name their scripts: what runs is shown
     if ( firstRun(inv.cmdline_) )
-	ErrMsg( BufferString("ExtProc - running: ",inv.cmdline_) );
+	UsrMsg( BufferString("ExtProc - running: ",inv.cmdline_) );
     return inv.argv_;
 }
 
@@ -212,6 +241,7 @@ void ExtProcImpl::setFile( const char* exfile, const char* interp )
     }
     loadok_ = false;
     failed_ = false;
+    failreported_ = false;
     params_ = json::Element();
     extrakeys_.setEmpty();
 
@@ -297,7 +327,8 @@ bool ExtProcImpl::getParam()
     BufferString trimmed( answer );
     trimmed.trimBlanks();
     if ( code != 0 )
-	addMsg( "ExtProcImpl::getParam - external attribute exited abnormally" );
+	addMsg( BufferString("ExtProcImpl::getParam - external attribute "
+		"exited abnormally (",proc.exitText().buf(),"): ",exfile_) );
     else if ( trimmed.isEmpty() )
 	addMsg( "ExtProcImpl::getParam - no JSON parameter string returned" );
     else
@@ -331,9 +362,11 @@ bool ExtProcImpl::startInst( ProcInst& proc )
     const BufferString partxt = ScriptProtocol::percentEncode(
 					json::toText(params_) );
     SeisInfoBlock info = seisinfo_;
+    proc.setTimeout( ExtProc::traceTimeout()*1000 );
     if ( !proc.start(argsFor({"-c",partxt}),info) )
     {
 	addMsg( "ExtProcImpl::startInst - run error" );
+	reportFailure( proc );
 	return false;
     }
     return true;
@@ -829,10 +862,14 @@ bool ExtProc::setInput( ProcInst* proc, int input, int trace, int sample,
 
 bool ExtProc::compute( ProcInst* proc, int z0, int inl, int crl )
 {
-    const bool ok = proc && proc->compute( z0, inl, crl );
-    if ( !ok )
-	impl_->failed_ = true;
-    return ok;
+    if ( !proc )
+	{ impl_->failed_ = true; return false; }
+    if ( proc->compute(z0,inl,crl) )
+	return true;
+    if ( !impl_->cancelled_ )
+	impl_->reportFailure( *proc );
+    impl_->failed_ = true;
+    return false;
 }
 
 
@@ -855,17 +892,21 @@ int ExtProc::nrIdleProcs() const
 
 int ExtProc::queryTimeout()
 {
-    const int set = sQueryTimeout;
-    if ( set > 0 )
-	return set;
-    const BufferString env = GetEnvVar( sKeyQueryTimeoutEnv() );
-    if ( !env.isEmpty() && env.isNumber(true) )
-    {
-	const int val = env.toInt();
-	if ( val > 0 )
-	    return val;
-    }
-    return cDefQueryTimeout;
+    return timeoutSetting( sQueryTimeout, sKeyQueryTimeoutEnv(),
+			   cDefQueryTimeout );
+}
+
+
+int ExtProc::traceTimeout()
+{
+    return timeoutSetting( sTraceTimeout, sKeyTraceTimeoutEnv(),
+			   cDefTraceTimeout );
+}
+
+
+void ExtProc::setTraceTimeout( int sec )
+{
+    sTraceTimeout = sec > 0 ? sec : 0;
 }
 
 

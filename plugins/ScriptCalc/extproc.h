@@ -100,6 +100,9 @@ public:
     bool		setInput(ProcInst*,int input,int trace,int sample,
 				 float val);
     bool		compute(ProcInst*,int z0,int inl,int crl);
+			/*!< On failure the messages name the script and what
+			     happened to it (its exit status or signal, or the
+			     time-out) */
     float		getOutput(ProcInst*,int output,int sample) const;
 
     void		cancel();
@@ -119,6 +122,16 @@ public:
 			//!< or 30)
     static const char*	sKeyQueryTimeoutEnv()
 			{ return "ORV_SCRIPT_QUERY_TIMEOUT"; }
+
+    // How long a compute process may take to take one trace or to answer
+    // it, in seconds; a script that takes longer is ended and the
+    // computation fails.
+    static int		traceTimeout();
+    static void		setTraceTimeout(int);
+			//!< <=0: back to the default (ORV_SCRIPT_TRACE_TIMEOUT
+			//!< or 300)
+    static const char*	sKeyTraceTimeoutEnv()
+			{ return "ORV_SCRIPT_TRACE_TIMEOUT"; }
 
     static bool		isReservedKey(const char*);
 

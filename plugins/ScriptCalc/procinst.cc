@@ -100,6 +100,7 @@ bool ProcInst::start( const ScriptProtocol::StringList& argv,
 		      const SeisInfoBlock& info )
 {
     msgs_.setEmpty();
+    failure_.setEmpty();
     if ( !start(argv) )
     {
 	ErrMsg( "ProcInst::start - run error" );
@@ -120,8 +121,9 @@ bool ProcInst::start( const ScriptProtocol::StringList& argv,
 
     unsigned char bytes[SeisInfoBlock::cSize];
     info.toBytes( bytes );
-    if ( !proc_.writeAll(bytes,sizeof(bytes)) )
+    if ( !proc_.writeAll(bytes,sizeof(bytes),timeoutms_) )
     {
+	setFailure( "reading the info block" );
 	ErrMsg( BufferString("ProcInst::writeSeisInfo - error writing info "
 		"block to external attribute: ",proc_.errMsg()) );
 	return false;
@@ -232,8 +234,9 @@ bool ProcInst::writeTrcInfo( int z0, int inl, int crl )
     unsigned char* p = bytes;
     putInt( p, nrsamples_ ); putInt( p, z0 ); putInt( p, inl );
     putInt( p, crl );
-    if ( !proc_.writeAll(bytes,sizeof(bytes)) )
+    if ( !proc_.writeAll(bytes,sizeof(bytes),timeoutms_) )
     {
+	setFailure( "reading the trace" );
 	ErrMsg( BufferString("ProcInst::writeTrcInfo - error writing info "
 		"block to external attribute: ",proc_.errMsg()) );
 	return false;
@@ -248,8 +251,10 @@ bool ProcInst::writeData()
 	{ ErrMsg( "ProcInst::writeData - no stdin" ); return false; }
     if ( inbuf_.empty() )
 	return true;
-    if ( !proc_.writeAll(inbuf_.data(),inbuf_.size()*sizeof(float)) )
+    if ( !proc_.writeAll(inbuf_.data(),inbuf_.size()*sizeof(float),
+			 timeoutms_) )
     {
+	setFailure( "reading the trace" );
 	ErrMsg( BufferString("ProcInst::writeData - error writing data to "
 		"external attribute: ",proc_.errMsg()) );
 	return false;
@@ -264,8 +269,10 @@ bool ProcInst::readData()
 	{ ErrMsg( "ProcInst::readData - no stdout" ); return false; }
     if ( outbuf_.empty() )
 	return true;
-    if ( !proc_.readExact(outbuf_.data(),outbuf_.size()*sizeof(float)) )
+    if ( !proc_.readExact(outbuf_.data(),outbuf_.size()*sizeof(float),
+			  timeoutms_) )
     {
+	setFailure( "answering" );
 	ErrMsg( BufferString("ProcInst::readData - error reading from "
 		"external attribute: ",proc_.errMsg()) );
 	return false;
@@ -274,8 +281,22 @@ bool ProcInst::readData()
 }
 
 
+void ProcInst::setFailure( const char* what )
+{
+    if ( proc_.timedOut() )
+	failure_ = BufferString( "did not finish ", what, " within " )
+		.add( timeoutms_/1000 ).add( " s" );
+    else if ( proc_.hasEnded() )
+	failure_ = BufferString( "ended with ", proc_.exitText().c_str() );
+    else
+	failure_ = BufferString( "broke off the exchange (",
+				 proc_.errMsg().c_str(), ")" );
+}
+
+
 bool ProcInst::compute( int z0, int inl, int crl )
 {
+    failure_.setEmpty();
     if ( nrsamples_ < 1 || inbuf_.empty() )
     {
 	ErrMsg( "ProcInst::compute - no samples to exchange" );
@@ -327,9 +348,12 @@ int ProcInst::finish()
 	{
 	    if ( size_t(content.size()) > cMaxLogCopy )
 	    {
-		std::string& txt = content.stdStr();
-		txt.resize( cMaxLogCopy );
-		txt.append( "\n[... log truncated]" );
+		// Its start and its end: the first error and the last
+		const std::string& txt = content.stdStr();
+		const size_t half = cMaxLogCopy / 2;
+		content = BufferString( txt.substr(0,half).c_str(),
+			"\n[... log truncated ...]\n",
+			txt.substr(txt.size()-half).c_str() );
 	    }
 	    content.trimBlanks();
 	    ErrMsg( content );

@@ -55,6 +55,11 @@ public:
     bool		resize(int nrsamples);
     bool		compute(int z0,int inl,int crl);
 			//!< one exchange; messages go to the host log only
+    void		setTimeout( int ms )	{ timeoutms_ = ms; }
+			//!< per write or read of an exchange; < 0: none
+    const BufferString&	failure() const		{ return failure_; }
+			/*!< Why the last exchange failed, naming the exit
+			     status or signal when the script ended */
 
     bool		setInput(int input,int trace,int sample,float);
     float		getOutput(int output,int sample) const;
@@ -67,6 +72,8 @@ public:
 			     returns its exit code, 259 when it had to be ended,
 			     0 when it never ran. Idempotent. */
     int			waitForExit(int timeoutms);
+    BufferString	exitText()	{ return proc_.exitText().c_str(); }
+			//!< "exit status 3", "signal 9 (Killed)", ...
     void		abort();
 			/*!< Kills the running process from another thread; the
 			     owner's exchange then fails and it finishes. */
@@ -105,4 +112,8 @@ private:
     bool		started_ = false;
     bool		finished_ = false;
     int			exitcode_ = 0;
+    int			timeoutms_ = -1;
+    BufferString	failure_;
+
+    void		setFailure(const char* what);
 };

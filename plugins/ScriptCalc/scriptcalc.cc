@@ -15,6 +15,7 @@
 #endif
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <map>
 #include <mutex>
 #include <new>
@@ -73,6 +74,28 @@ BufferString stringValue( const Desc& desc, const char* key )
     if ( val.isEmpty() )
 	val = par->getDefaultStringValue();
     return val;
+}
+
+// What a failed load depends on: a load that failed is not repeated while
+// the script and the interpreter stay as they were (a script that hangs in
+// its query would cost its whole time-out on every update).
+std::string fileStamp( const char* path )
+{
+    struct stat st;
+    if ( !path || ::stat(path,&st) != 0 )
+	return "-";
+    return std::to_string( st.st_mtim.tv_sec ) + "."
+	 + std::to_string( st.st_mtim.tv_nsec ) + ":"
+	 + std::to_string( st.st_size );
+}
+
+std::string& dProcStamp()
+{ static std::string stamp; return stamp; }
+
+std::string loadStamp( const ExtProc& ext )
+{
+    return fileStamp( ext.getFile().buf() ) + " "
+	 + fileStamp( ext.getInterpreter().buf() );
 }
 
 bool isAbsoluteDir( const BufferString& dir )
@@ -171,12 +194,14 @@ void ScriptCalc::updateDesc( Desc& desc )
     // A changed interpreter, or an earlier failure, is loaded again. No
     // script yet (a new description): nothing to ask.
     if ( !exfile.isEmpty() && ( !dProc_ || dProc_->getFile() != exfile
-	 || dProc_->getInterpStr() != interp || !dProc_->isOK() ) )
+	 || dProc_->getInterpStr() != interp
+	 || (!dProc_->isOK() && loadStamp(*dProc_) != dProcStamp()) ) )
     {
 	delete dProc_;
 	dProc_ = new (std::nothrow) ExtProc( exfile.buf(), interp.buf() );
 	if ( !dProc_ )
 	    return;
+	dProcStamp() = loadStamp( *dProc_ );
     }
     const ExtProc* ext = exfile.isEmpty() ? nullptr : dProc_;
 
@@ -215,6 +240,20 @@ ScriptCalc::ScriptCalc( Desc& desc )
 
     interp_ = stringValue( desc, interpFileStr() );
     exfile_ = scriptPath( stringValue(desc,exFileStr()).buf() );
+    {
+	std::lock_guard<std::mutex> lock( dProcLock() );
+	if ( dProc_ && !dProc_->isOK() && dProc_->getFile() == exfile_
+	  && dProc_->getInterpStr() == interp_
+	  && loadStamp(*dProc_) == dProcStamp() )
+	{
+	    isok_ = false;
+	    errmsg_ = uiString( BufferString("ScriptCalc - external "
+		    "attribute ",exfile_.buf()," cannot be used: ",
+		    dProc_->errMsg().message().getFullString()) );
+	    ErrMsg( errmsg_.getFullString() );
+	    return;
+	}
+    }
     extproc_ = new (std::nothrow) ExtProc( exfile_.buf(), interp_.buf() );
     if ( !extproc_ )
     {
@@ -275,6 +314,18 @@ ScriptCalc::ScriptCalc( Desc& desc )
 
     if ( ext.hasNewParams() )
 	ext.setParamsEncodedStr( stringValue(desc,encodedParStr()) );
+
+    if ( !ext.isOK() )
+    {
+	// Nothing could be computed: the run fails now, naming the script,
+	// instead of giving a data set without traces.
+	isok_ = false;
+	errmsg_ = uiString( BufferString("ScriptCalc - external attribute ",
+		exfile_.buf()," cannot be used: ",
+		ext.errMsg().message().getFullString()) );
+	ErrMsg( errmsg_.getFullString() );
+	return;
+    }
 
     nrinputs_ = ext.numInput();
     nroutputs_ = ext.numOutput();
@@ -337,6 +388,14 @@ void ScriptCalc::stopComputation()
 {
     if ( extproc_ )
 	extproc_->cancel();
+}
+
+
+uiString ScriptCalc::fatalError() const
+{
+    if ( !extproc_ || extproc_->isOK() || extproc_->isCancelled() )
+	return uiString();
+    return extproc_->errMsg().message();
 }
 
 

@@ -47,6 +47,7 @@ public:
 
     bool		allowParallelComputation() const override;
     void		stopComputation() override;
+    uiString		fatalError() const override;
     void		getCompNames(BufferStringSet&) const override;
     const BinID*	desStepout(int,int) const override;
     const Interval<int>* desZSampMargin(int,int) const override;

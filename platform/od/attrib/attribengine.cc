@@ -80,6 +80,19 @@ struct Engine::Tree
     { for ( Provider* p : provs_ ) p->clearCache(); }
     void setGeomID( Pos::GeomID g )
     { for ( Provider* p : provs_ ) p->setGeomID( g ); }
+    uiString fatalError() const
+    {
+	for ( const Provider* p : provs_ )
+	{
+	    const uiString err = p->fatalError();
+	    if ( !err.isEmpty() )
+		return uiString( BufferString("Cannot compute '",
+			p->getDesc().userRef(),"': ",err.getFullString()) );
+	}
+	return uiString();
+    }
+    void stopComputation()
+    { for ( Provider* p : provs_ ) p->stopComputation(); }
 };
 
 namespace
@@ -675,7 +688,21 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 		    }
 		}
 		else
+		{
 		    nrfailed_++;
+		    const uiString fatal = tree.fatalError();
+		    if ( !fatal.isEmpty() )
+		    {
+			std::lock_guard<std::mutex> lock( outlock );
+			if ( !failed )
+			{
+			    outerr = fatal; failed = true;
+			    // The other trees wait on nothing any more
+			    for ( Tree* t : trees )
+				if ( t != &tree ) t->stopComputation();
+			}
+		    }
+		}
 		root.releaseHolder( dh );
 		// Progress in batches: one shared counter for all threads.
 		if ( ++localdone == 16 )
@@ -726,7 +753,9 @@ bool Engine::computeTrace( const DescSet& dsin, const DescID& id,
     DataHolder* dh = tree.root_->computeTrace( pos );
     if ( !dh )
     {
-	err = uiString( "No result at this position (missing input data?)" );
+	err = tree.fatalError();
+	if ( err.isEmpty() )
+	    err = uiString( "No result at this position (missing input data?)" );
 	return false;
     }
     const int nrout = tree.root_->nrOutputs();

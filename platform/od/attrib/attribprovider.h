@@ -36,6 +36,10 @@ public:
     // Asked from another thread when the run is stopped: a provider that
     // waits on something outside (a script) should stop waiting.
     virtual void	stopComputation()		{}
+    // Not empty once a failure ends the whole computation (a script that
+    // died): the engine then stops the run with this message instead of
+    // going on without results.
+    virtual uiString	fatalError() const		{ return uiString(); }
     // Null: none.
     virtual const BinID* desStepout(int input,int output) const
 			{ return nullptr; }
