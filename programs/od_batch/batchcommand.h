@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class Task;
 class TrcKeyZSampling;
 namespace Attrib { class DescID; class DescSet; }
 
@@ -51,6 +52,19 @@ namespace Batch
     {
 	DemoStepAdder( const char* nm, int order, DemoStepFn fn )
 	{ demoSteps().push_back( {nm,fn,order} ); }
+    };
+
+    /* SIGTERM and SIGINT: the child processes of every plug-in are ended
+       and, while a StopScope lives, its task is cancelled so the command
+       can clean up; od_batch then ends with 128 + the signal. Without a
+       scope, or when the command does not end within a few seconds (or a
+       second signal comes), it ends at once. */
+    void		handleStopSignals();
+    int			stopSignal();	// 0 while none came
+    struct StopScope
+    {
+			StopScope(Task&);
+			~StopScope();
     };
 
     // Loads every plug-in: non-UI first, then UI (when asked).

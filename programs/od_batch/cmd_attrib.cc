@@ -366,6 +366,7 @@ static int attribCmd( int argc, char** argv )
 	return fail( err.buf() );
 
     PtrMan<IOObj> out = IOM().getLocal( a.output_.buf(), seisGroup(a.is2d_) );
+    const bool newentry = !out;
     if ( !out )
 	out = IOM().createEntry( a.is2d_ ? SeisTrc2DTranslatorGroup::ioContext()
 				       : SeisTrcTranslatorGroup::ioContext(),
@@ -376,9 +377,19 @@ static int attribCmd( int argc, char** argv )
     eng.setName( BufferString("Computing ",ds.getDesc(target)->userRef()) );
 
     ProgressLine taskr;
-    if ( !TaskRunner::execute(&taskr,eng) )
+    bool ok;
+    {
+	Batch::StopScope stopscope( eng );
+	ok = TaskRunner::execute( &taskr, eng );
+    }
+    if ( !ok )
+    {
+	// No entry without data is left behind
+	if ( newentry )
+	    IOM().removeEntry( out->key() );
 	return fail( eng.errMsg().isEmpty() ? "computation failed"
 					    : eng.errMsg().getFullString() );
+    }
     std::printf( "Wrote '%s' (%s): %lld traces, %lld position(s) without "
 		 "result, Z %g-%g step %g\n", a.output_.buf(),
 		 out->key().toString().buf(),

@@ -1,12 +1,20 @@
 // od_batch: the headless host. Loads the plug-ins and runs one command.
 
 #include "batchcommand.h"
+#include "childprocess.h"
 #include "envvars.h"
 #include "errmsg.h"
 #include "plugins.h"
 #include "progstart.h"
+#include "task.h"
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 std::vector<Batch::Command>& Batch::commands()
 { static std::vector<Command> cmds; return cmds; }
@@ -39,6 +47,67 @@ void Batch::printPluginTable()
     std::printf( "%d plug-in(s)\n", int(data.size()) );
 }
 
+namespace
+{
+std::atomic<int> sStopSignal( 0 );
+std::mutex sStopLock;
+Task* sStopTask = nullptr;	// under sStopLock
+}
+
+int Batch::stopSignal()		{ return sStopSignal; }
+
+Batch::StopScope::StopScope( Task& t )
+{
+    std::lock_guard<std::mutex> lock( sStopLock );
+    sStopTask = &t;
+    if ( sStopSignal )
+	t.cancel();
+}
+
+Batch::StopScope::~StopScope()
+{
+    std::lock_guard<std::mutex> lock( sStopLock );
+    sStopTask = nullptr;
+}
+
+// The signals are taken by one thread of their own (sigwait), so what is
+// done about them need not be async-signal-safe. Every thread started
+// later inherits the blocked mask; children get a clean one.
+void Batch::handleStopSignals()
+{
+    sigset_t set;
+    sigemptyset( &set );
+    sigaddset( &set, SIGTERM );
+    sigaddset( &set, SIGINT );
+    if ( pthread_sigmask(SIG_BLOCK,&set,nullptr) != 0 )
+	return;
+    std::thread( [set]()
+    {
+	int sig = 0;
+	while ( sigwait(&set,&sig) != 0 )
+	    {}
+	sStopSignal = sig;
+	ChildProcess::endAllGroups();
+	bool cancelled = false;
+	{
+	    std::lock_guard<std::mutex> lock( sStopLock );
+	    if ( sStopTask )
+		{ sStopTask->cancel(); cancelled = true; }
+	}
+	if ( cancelled )
+	{
+	    std::fprintf( stderr, "\nod_batch: stopping (signal %d)\n", sig );
+	    // A second signal or a command that does not end: at once
+	    const timespec wait = { 10, 0 };
+	    siginfo_t info;
+	    sigtimedwait( &set, &info, &wait );
+	}
+	ChildProcess::endAllGroups();
+	std::fflush( nullptr );
+	::_exit( 128 + sig );
+    } ).detach();
+}
+
 static int pluginsCmd( int, char** )
 {
     Batch::loadAllPlugins( true );
@@ -63,13 +132,18 @@ static void usage()
 int main( int argc, char** argv )
 {
     OD::SetRunContext( OD::RunCtxt::BatchProgCtxt );
+    Batch::handleStopSignals();
     od_init_test_program( argc, argv );
     if ( argc < 2 )
 	{ usage(); return 2; }
     const BufferString cmd( argv[1] );
     for ( const auto& c : Batch::commands() )
 	if ( cmd == c.name_ )
-	    return c.fn_( argc-1, argv+1 );
+	{
+	    const int res = c.fn_( argc-1, argv+1 );
+	    ChildProcess::endAllGroups();
+	    return Batch::stopSignal() ? 128 + Batch::stopSignal() : res;
+	}
     std::fprintf( stderr, "od_batch: unknown command '%s'\n\n", cmd.buf() );
     usage();
     return 2;
