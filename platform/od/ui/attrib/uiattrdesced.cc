@@ -125,8 +125,10 @@ void uiAttrSel::processInput()
     // The selector offers the set's stored data: adding it is its job, as
     // the host's selector does, although it is handed the set as const.
     auto* ads = const_cast<DescSet*>( ads_ );
-    processed_ = ads->getStoredID( storedids_[idx].toString(), 0,
-				   combo_->text() );
+    // Named as the data set: the list puts the brackets around it.
+    PtrMan<IOObj> ioobj = IOM().get( storedids_[idx] );
+    BufferString nm( ioobj ? ioobj->name().buf() : combo_->text() );
+    processed_ = ads->getStoredID( storedids_[idx].toString(), 0, nm.buf() );
 }
 
 bool uiAttrSel::getRanges( TrcKeyZSampling& cs ) const
