@@ -1,0 +1,383 @@
+// Each editor as a user works with it in od_main: the plug-ins load in the
+// late pass, the attribute set editor opens from the Analysis menu, a
+// definition with values other than the defaults is made in the editor and
+// added, the set is saved, and opened again in a new window shows every
+// value as typed. od_batch then computes the stored set, and the same
+// attribute given as key=value parameters: the two results are
+// bit-identical. Screenshots of each filled editor in the set editor.
+
+#include "attribedtesthelp.h"
+#include "uitesthelp.h"
+#include "demosurvey.h"
+#include "envvars.h"
+#include "file.h"
+#include "filepath.h"
+#include "ioman.h"
+#include "plugins.h"
+#include "ptrman.h"
+#include "seistrcreader.h"
+#include "uiattribdescseted.h"
+#include "uiioobjsel.h"
+#include "uiodmain.h"
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace Attrib;
+
+namespace
+{
+
+const char* sSurvey = "Editors_Survey";
+const char* sSetName = "Editor round trip";
+
+// One thing the user does in the editor, and checks after reopening.
+struct Act
+{
+    enum Kind	{ Type, Choose, Input, Spin };
+    Kind	kind_;
+    const char*	fld_;		// field (group) name
+    const char*	elem_;		// element to type into (Type), or null
+    const char*	txt_;		// typed text, or the input's choice
+    int		val_ = 0;	// list index (Choose), value (Spin)
+};
+
+struct RoundTrip
+{
+    const char*		dispnm_;
+    const char*		userref_;
+    const char*		shot_;
+    std::vector<Act>	acts_;
+    // od_batch's key=value form of the same definition.
+    const char*		attrnm_;
+    const char*		kvpars_;
+    const char*		kvinputs_;
+    int			output_;
+};
+
+const char* sBG = "Background time gate (ms)";
+const char* sEv = "Event time gate (ms)";
+
+const std::vector<RoundTrip>& roundTrips()
+{
+    static const std::vector<RoundTrip> rts = {
+	{ "AVO Attributes", "AVO deviation", "attribute_editor_avo",
+	  { { Act::Input, "Intercept Volume", nullptr, "[Intercept]" },
+	    { Act::Input, "Gradient Volume", nullptr, "[Gradient]" },
+	    { Act::Choose, "Output", nullptr, nullptr, 4 },
+	    { Act::Type, "Crossplot Slope", "Crossplot Slope", "-1.5" },
+	    { Act::Type, "Intercept Standard Deviation",
+	      "Intercept Standard Deviation", "0.8" },
+	    { Act::Type, "Gradient Standard Deviation",
+	      "Gradient Standard Deviation", "1.25" },
+	    { Act::Type, "Correlation Coefficient", "Correlation Coefficient",
+	      "0.3" } },
+	  "OffsetCalc", "output=4 slope=-1.5 intercept_dev=0.8 "
+	  "gradient_dev=1.25 correlation=0.3", "-i Intercept -i Gradient", 0 },
+	{ "MLV Filter", "MLV trimmed", "attribute_editor_mlv",
+	  { { Act::Input, "Input Data", nullptr, "[Seismic]" },
+	    { Act::Spin, "Filter size", nullptr, nullptr, 5 },
+	    { Act::Choose, "Output statistic", nullptr, nullptr, 2 },
+	    { Act::Type, "Trim to", "Trim to", "1.5" } },
+	  "MLVFilter", "size=5 output=2 sdevs=1.5", "-i Seismic", 0 },
+	{ "TiltCalc", "Tilt product", "attribute_editor_tilt",
+	  { { Act::Input, "Intercept", nullptr, "[Intercept]" },
+	    { Act::Input, "Gradient", nullptr, "[Gradient]" },
+	    { Act::Choose, "Output", nullptr, nullptr, 4 },
+	    { Act::Type, sBG, "Z start", "-60" },
+	    { Act::Type, sBG, "Z stop", "40" },
+	    { Act::Type, "Stepout", "Stepout Inl", "2" },
+	    { Act::Type, "Stepout", "Stepout Crl", "1" },
+	    { Act::Type, sEv, "Z start", "-12" },
+	    { Act::Type, sEv, "Z stop", "16" } },
+	  "TiltCalc", "gateBG=-60,40 stepout=2,1 gate=-12,16",
+	  "-i Intercept -i Gradient", 4 },
+	{ "Gradient Attribute", "Inline gradient", "attribute_editor_grad",
+	  { { Act::Input, "Input Data", nullptr, "[Seismic]" },
+	    { Act::Choose, "Output Gradient", nullptr, nullptr, 0 },
+	    { Act::Choose, "Operator", nullptr, nullptr, 2 } },
+	  "DeltaCalc", "output=0 operator=2", "-i Seismic", 0 },
+    };
+    return rts;
+}
+
+void doAct( uiAttrDescEd& ed, const Act& act )
+{
+    uiBaseObject* fld = findByName<uiBaseObject>( &ed, act.fld_ );
+    ASSERT_TRUE( fld ) << act.fld_;
+    switch ( act.kind_ )
+    {
+	case Act::Type:
+	    EdTest::type( *fld, act.elem_, act.txt_ );
+	break;
+	case Act::Choose:
+	    ASSERT_TRUE( dynamic_cast<uiGenInput*>(fld) ) << act.fld_;
+	    static_cast<uiGenInput*>(fld)->setValue( act.val_ );
+	break;
+	case Act::Input:
+	{
+	    auto* cb = EdTest::field<uiComboBox>( *fld, act.fld_ );
+	    ASSERT_TRUE( cb );
+	    ASSERT_TRUE( cb->isPresent(act.txt_) ) << act.txt_ << " not in "
+		<< cb->items().cat(", ").buf();
+	    cb->setCurrentItem( act.txt_ );
+	}
+	break;
+	case Act::Spin:
+	{
+	    auto* sb = EdTest::field<uiSpinBox>( *fld, act.fld_ );
+	    ASSERT_TRUE( sb );
+	    sb->setValue( act.val_ );
+	}
+	break;
+    }
+}
+
+void checkAct( uiAttrDescEd& ed, const Act& act )
+{
+    uiBaseObject* fld = findByName<uiBaseObject>( &ed, act.fld_ );
+    ASSERT_TRUE( fld ) << act.fld_;
+    switch ( act.kind_ )
+    {
+	case Act::Type:
+	{
+	    auto* le = EdTest::field<uiLineEdit>( *fld, act.elem_ );
+	    ASSERT_TRUE( le );
+	    EXPECT_STREQ( le->text(), act.txt_ ) << act.fld_ << " " << act.elem_;
+	}
+	break;
+	case Act::Choose:
+	    EXPECT_EQ( static_cast<uiGenInput*>(fld)->getIntValue(), act.val_ )
+		<< act.fld_;
+	break;
+	case Act::Input:
+	{
+	    auto* cb = EdTest::field<uiComboBox>( *fld, act.fld_ );
+	    ASSERT_TRUE( cb );
+	    EXPECT_STREQ( cb->text(), act.txt_ ) << act.fld_;
+	}
+	break;
+	case Act::Spin:
+	{
+	    auto* sb = EdTest::field<uiSpinBox>( *fld, act.fld_ );
+	    ASSERT_TRUE( sb );
+	    EXPECT_EQ( sb->getIntValue(), act.val_ ) << act.fld_;
+	}
+	break;
+    }
+}
+
+std::string runBatch( const std::string& args, int& status )
+{
+    const std::string cmd = std::string(ORV_BIN_DIR) + "/od_batch " + args
+			  + " 2>&1";
+    std::string out;
+    status = -1;
+    FILE* fp = ::popen( cmd.c_str(), "r" );
+    if ( !fp ) return out;
+    char buf[4096];
+    size_t nr;
+    while ( (nr = std::fread(buf,1,sizeof(buf),fp)) > 0 )
+	out.append( buf, nr );
+    const int st = ::pclose( fp );
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return cmd + "\n" + out;
+}
+
+// Every trace of two stored volumes: same positions, same bits.
+void expectIdenticalVolumes( const char* nm1, const char* nm2 )
+{
+    PtrMan<IOObj> io1 = IOM().getLocal( nm1,
+				SeisTrcTranslatorGroup::sGroupName() );
+    PtrMan<IOObj> io2 = IOM().getLocal( nm2,
+				SeisTrcTranslatorGroup::sGroupName() );
+    ASSERT_TRUE( io1 ) << nm1;
+    ASSERT_TRUE( io2 ) << nm2;
+    SeisTrcReader rdr1( io1.ptr() ), rdr2( io2.ptr() );
+    ASSERT_TRUE( rdr1.prepareWork() ) << rdr1.errMsg().getFullString();
+    ASSERT_TRUE( rdr2.prepareWork() ) << rdr2.errMsg().getFullString();
+    SeisTrc t1, t2;
+    int nrtrcs = 0, nrnonzero = 0;
+    while ( rdr1.get(t1) )
+    {
+	ASSERT_TRUE( rdr2.get(t2) ) << nm2 << " ends early";
+	ASSERT_EQ( t1.info().binID(), t2.info().binID() );
+	ASSERT_EQ( t1.size(), t2.size() );
+	ASSERT_EQ( t1.startPos(), t2.startPos() );
+	EXPECT_EQ( std::memcmp(t1.data(),t2.data(),t1.size()*sizeof(float)),
+		   0 ) << "trace " << t1.info().inl() << "/" << t1.info().crl();
+	for ( int idx=0; idx<t1.size(); idx++ )
+	    if ( t1.get(idx) != 0 && !mIsUdf(t1.get(idx)) )
+		{ nrnonzero++; break; }
+	nrtrcs++;
+    }
+    EXPECT_FALSE( rdr2.get(t2) ) << nm2 << " has more traces";
+    EXPECT_GT( nrtrcs, 100 );
+    // Something was computed.
+    EXPECT_GT( nrnonzero, nrtrcs/2 );
+}
+
+BufferString shotFile( const char* nm )
+{
+    const BufferString dir( ORV_SCREENSHOT_DIR );
+    File::createDir( dir );
+    return FilePath( dir.buf(), BufferString(nm,".png").buf() ).fullPath();
+}
+
+} // namespace
+
+
+class EditorsInODMain : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+	root_ = File::makeTempDir( "editors_odmain" );
+	Synth::DemoSetup su;
+	su.inlrg_ = StepInterval<int>( 100, 111, 1 );
+	su.crlrg_ = StepInterval<int>( 300, 311, 1 );
+	su.with2d_ = false;
+	Synth::DemoSurvey demo( su );
+	ok_ = demo.build( root_.buf(), sSurvey );
+	if ( !ok_ ) err_ = demo.errMsg();
+
+	// As od_main: the main window with the set editor's menu, then both
+	// passes of the plug-in manager.
+	SetEnvVar( "OD_USER_PLUGIN_DIR", nullptr );
+	OD::Dirs().libplfdir_ = ORV_LIB_DIR;
+	ODMainWin();
+	uiAttribDescSetEd::initMainWinMenu();
+	PIM().loadAuto( false, true );
+	for ( const char* nm : { "uiOffsetCalc", "uiCalmCalc", "uiTiltCalc",
+				 "uiDeltaCalc" } )
+	    if ( PIM().isLoaded(nm) )
+		earlyui_.add( nm );
+	PIM().loadAuto( true, true );
+    }
+    static void TearDownTestSuite()
+    {
+	uiAttribDescSetEd::deleteMainWinEditors();
+	if ( !GetEnvVarYN("ORV_KEEP_TEST_DATA") ) File::removeDir( root_.buf() );
+    }
+    void SetUp() override
+    { ASSERT_TRUE( ok_ ) << err_.buf(); }
+
+    static BufferString	root_;
+    static BufferString	err_;
+    static bool		ok_;
+    static BufferStringSet earlyui_;
+};
+
+BufferString EditorsInODMain::root_;
+BufferString EditorsInODMain::err_;
+bool EditorsInODMain::ok_ = false;
+BufferStringSet EditorsInODMain::earlyui_;
+
+
+TEST_F( EditorsInODMain, PluginsLoadInTheLatePass )
+{
+    EXPECT_TRUE( earlyui_.isEmpty() ) << earlyui_.cat(", ").buf();
+    for ( const char* nm : { "uiOffsetCalc", "uiCalmCalc", "uiTiltCalc",
+			     "uiDeltaCalc" } )
+    {
+	const PluginManager::Data* d = PIM().findData( nm );
+	ASSERT_TRUE( d ) << nm;
+	EXPECT_TRUE( d->inited_ ) << nm << ": " << d->errmsg_.buf();
+	EXPECT_TRUE( d->isui_ ) << nm;
+    }
+}
+
+
+TEST_F( EditorsInODMain, DefinedSavedReopenedAndComputedAlike )
+{
+    TestDriver drv;
+    uiODMenuMgr& mm = ODMainWin()->menuMgr();
+    ASSERT_TRUE( mm.triggerAction("Analysis`Attributes 3D...") );
+    uiAttribDescSetEd* ed = uiAttribDescSetEd::mainWinEditor( false, false );
+    ASSERT_TRUE( ed );
+
+    // Each editor is offered under the collection's group.
+    ed->setGroup( "OrvPlugins" );
+    const BufferStringSet types = ed->typeNames();
+    for ( const auto& rt : roundTrips() )
+	EXPECT_TRUE( types.isPresent(rt.dispnm_) ) << rt.dispnm_;
+
+    for ( const auto& rt : roundTrips() )
+    {
+	SCOPED_TRACE( rt.dispnm_ );
+	ASSERT_TRUE( ed->setAttribType(rt.dispnm_) );
+	uiAttrDescEd* aed = ed->curEditor();
+	ASSERT_TRUE( aed );
+	for ( const auto& act : rt.acts_ )
+	    doAct( *aed, act );
+	ed->setAttribName( rt.userref_ );
+	ASSERT_TRUE( ed->addAttrib() );
+	const BufferString fnm = shotFile( rt.shot_ );
+	ASSERT_TRUE( ed->grab(fnm) );
+	QImage img( fnm.buf() );
+	ASSERT_FALSE( img.isNull() );
+	EXPECT_GT( img.width(), 400 );
+    }
+
+    drv.onDialog( "Save Attribute Set", []( uiDialog& dlg )
+    {
+	auto* fld = findByName<uiIOObjSel>( dlg, "Output Attribute Set" );
+	ASSERT_TRUE( fld );
+	fld->setInputText( sSetName );
+	dlg.pressOK();
+    } );
+    ASSERT_TRUE( ed->saveSet() );
+    EXPECT_FALSE( ed->isChanged() );
+    PtrMan<IOObj> setobj = IOM().get( ed->storedID() );
+    ASSERT_TRUE( setobj );
+    const BufferString setfile = setobj->mainFileName();
+    ASSERT_TRUE( File::exists(setfile) );
+
+    // A new window on the stored set shows what was typed.
+    {
+	uiAttribDescSetEd ed2( nullptr, false );
+	drv.queueObjectNames( BufferStringSet({sSetName}),
+			      "Open Attribute Set" );
+	ASSERT_TRUE( ed2.openSet() );
+	for ( const auto& rt : roundTrips() )
+	{
+	    SCOPED_TRACE( rt.dispnm_ );
+	    ASSERT_TRUE( ed2.selectAttrib(rt.userref_) );
+	    ASSERT_TRUE( ed2.curEditor() );
+	    EXPECT_STREQ( ed2.attribType(), rt.dispnm_ );
+	    for ( const auto& act : rt.acts_ )
+		checkAct( *ed2.curEditor(), act );
+	}
+	EXPECT_FALSE( ed2.isChanged() );
+    }
+    drv.expectAllUsed();
+
+    // The stored set and the key=value form compute the same.
+    const std::string survargs = std::string(" --survey '") + root_.buf()
+			       + "' " + sSurvey;
+    int nr = 0;
+    for ( const auto& rt : roundTrips() )
+    {
+	SCOPED_TRACE( rt.dispnm_ );
+	const std::string outset = "From set " + std::to_string(nr);
+	const std::string outkv = "From pars " + std::to_string(nr);
+	nr++;
+	int status = 0;
+	std::string out = runBatch( std::string("attrib '") + setfile.buf()
+		+ "' -a '" + rt.userref_ + "' -o '" + outset + "'" + survargs,
+		status );
+	ASSERT_EQ( status, 0 ) << out;
+	out = runBatch( std::string("attrib ") + rt.attrnm_ + " "
+		+ rt.kvpars_ + " " + rt.kvinputs_ + " --output "
+		+ std::to_string(rt.output_) + " -o '" + outkv + "'"
+		+ survargs, status );
+	ASSERT_EQ( status, 0 ) << out;
+	// The other process added entries: read the survey again.
+	BufferString err;
+	ASSERT_TRUE( IOM().setSurvey(root_.buf(),sSurvey,err) ) << err.buf();
+	expectIdenticalVolumes( outset.c_str(), outkv.c_str() );
+    }
+}
