@@ -288,16 +288,16 @@ TEST( EFDCheckRun, ModeNumbersOnTheFourModes )
 {
     EFDCheck::Access efd( 10, EFD::ZeroPad, true, 0 );
     BufferString out;
-    ASSERT_TRUE( EFDCheck::testComputeFreqSegments(efd,
+    ASSERT_TRUE( EFDCheck::test_computeFreqSegments(efd,
 			EFDCheck::standardSegmentation(),out) );
     out.setEmpty();
-    EXPECT_TRUE( EFDCheck::testIsValidMode(efd,out) );
+    EXPECT_TRUE( EFDCheck::test_isValidMode(efd,out) );
     EXPECT_EQ( std::string(out.buf()), "test_isValidMode: OK\n" );
 
     // With only three modes left, mode 3 is no longer valid.
     efd.setMaxModes( 3 );
     out.setEmpty();
-    EXPECT_FALSE( EFDCheck::testIsValidMode(efd,out) );
+    EXPECT_FALSE( EFDCheck::test_isValidMode(efd,out) );
     EXPECT_EQ( std::string(out.buf()),
 	       "test_validMode failed: mode number of 3 should be valid\n" );
 }

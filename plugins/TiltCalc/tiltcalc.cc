@@ -160,7 +160,7 @@ inline double polarizationAngle( double a, double b, double c )
 
 // Sum of x over the centred window of half length h around row r, cut at
 // the buffer ends; always added in row order.
-inline double windowSum( const Eigen::VectorXd& x, int r, int h )
+inline double movingSum( const Eigen::VectorXd& x, int r, int h )
 {
     const int lo = std::max( r-h, 0 );
     const int hi = std::min( r+h, int(x.size())-1 );
@@ -168,6 +168,76 @@ inline double windowSum( const Eigen::VectorXd& x, int r, int h )
     for ( int k=lo; k<=hi; k++ )
 	sum += x[k];
     return sum;
+}
+
+// The row of the largest (smallest) x in that window; the first from the
+// window's start wins a tie.
+inline int movingMax( const Eigen::VectorXd& x, int r, int h )
+{
+    const int lo = std::max( r-h, 0 );
+    const int hi = std::min( r+h, int(x.size())-1 );
+    int best = lo;
+    for ( int k=lo+1; k<=hi; k++ )
+	if ( x[k] > x[best] ) best = k;
+    return best;
+}
+
+inline int movingMin( const Eigen::VectorXd& x, int r, int h )
+{
+    const int lo = std::max( r-h, 0 );
+    const int hi = std::min( r+h, int(x.size())-1 );
+    int best = lo;
+    for ( int k=lo+1; k<=hi; k++ )
+	if ( x[k] < x[best] ) best = k;
+    return best;
+}
+
+// Rows m .. m+nrsamples-1 of the buffer are the output samples.
+
+Eigen::VectorXd computeBackgroundAngle( const Eigen::VectorXd& ii,
+		const Eigen::VectorXd& ig, const Eigen::VectorXd& gg,
+		int m, int h, int nrsamples )
+{
+    Eigen::VectorXd angle( nrsamples );
+    for ( int j=0; j<nrsamples; j++ )
+	angle[j] = polarizationAngle( movingSum(ii,j+m,h),
+		movingSum(ig,j+m,h), movingSum(gg,j+m,h) );
+    return angle;
+}
+
+void computeEventAngle( const Eigen::VectorXd& ic, const Eigen::VectorXd& gc,
+		int m, int h, int nrsamples, Eigen::VectorXd& angle,
+		Eigen::VectorXd& quality )
+{
+    const Eigen::VectorXd cii = ic.array().square();
+    const Eigen::VectorXd cgg = gc.array().square();
+    const Eigen::VectorXd cig = ic.array() * gc.array();
+    angle.resize( nrsamples );
+    quality.resize( nrsamples );
+    for ( int j=0; j<nrsamples; j++ )
+    {
+	const double a = movingSum( cii, j+m, h );
+	const double b = movingSum( cig, j+m, h );
+	const double c = movingSum( cgg, j+m, h );
+	angle[j] = polarizationAngle( a, b, c );
+	quality[j] = std::sqrt( 4*b*b + (a-c)*(a-c) ) / (a + c);
+    }
+}
+
+Eigen::VectorXd computeStrength( const Eigen::VectorXd& ic,
+		const Eigen::VectorXd& gc, int m, int h, int nrsamples )
+{
+    Eigen::VectorXd strength( nrsamples );
+    for ( int j=0; j<nrsamples; j++ )
+    {
+	const int kmax = movingMax( ic, j+m, h );
+	const int kmin = movingMin( ic, j+m, h );
+	const double imx = ic[kmax], gmx = gc[kmax];
+	const double imn = ic[kmin], gmn = gc[kmin];
+	strength[j] = std::sqrt( imx*imx + gmx*gmx )
+		    + std::sqrt( imn*imn + gmn*gmn );
+    }
+    return strength;
 }
 
 inline float toOutput( double v )
@@ -227,51 +297,11 @@ bool TiltCalc::computeData( const DataHolder& output, const BinID&,
 
     Eigen::VectorXd bgangle, evangle, quality, strength;
     if ( needbg )
-    {
-	bgangle.resize( nrsamples );
-	for ( int j=0; j<nrsamples; j++ )
-	    bgangle[j] = polarizationAngle( windowSum(ii,j+m,halfbg_),
-		    windowSum(ig,j+m,halfbg_), windowSum(gg,j+m,halfbg_) );
-    }
-
+	bgangle = computeBackgroundAngle( ii, ig, gg, m, halfbg_, nrsamples );
     if ( needev )
-    {
-	const Eigen::VectorXd cii = ic.array().square();
-	const Eigen::VectorXd cgg = gc.array().square();
-	const Eigen::VectorXd cig = ic.array() * gc.array();
-	evangle.resize( nrsamples );
-	quality.resize( nrsamples );
-	for ( int j=0; j<nrsamples; j++ )
-	{
-	    const double a = windowSum( cii, j+m, halfev_ );
-	    const double b = windowSum( cig, j+m, halfev_ );
-	    const double c = windowSum( cgg, j+m, halfev_ );
-	    evangle[j] = polarizationAngle( a, b, c );
-	    quality[j] = std::sqrt( 4*b*b + (a-c)*(a-c) ) / (a + c);
-	}
-    }
-
+	computeEventAngle( ic, gc, m, halfev_, nrsamples, evangle, quality );
     if ( needstrength )
-    {
-	strength.resize( nrsamples );
-	for ( int j=0; j<nrsamples; j++ )
-	{
-	    const int r = j + m;
-	    const int lo = std::max( r-halfev_, 0 );
-	    const int hi = std::min( r+halfev_, nrrows-1 );
-	    int kmax = lo, kmin = lo;
-	    for ( int k=lo+1; k<=hi; k++ )
-	    {
-		const double iv = ic[k];
-		if ( iv > ic[kmax] ) kmax = k;
-		if ( iv < ic[kmin] ) kmin = k;
-	    }
-	    const double imx = ic[kmax], gmx = gc[kmax];
-	    const double imn = ic[kmin], gmn = gc[kmin];
-	    strength[j] = std::sqrt( imx*imx + gmx*gmx )
-			+ std::sqrt( imn*imn + gmn*gmn );
-	}
-    }
+	strength = computeStrength( ic, gc, m, halfev_, nrsamples );
 
     for ( int j=0; j<nrsamples; j++ )
     {

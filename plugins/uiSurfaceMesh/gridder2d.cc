@@ -28,7 +28,7 @@ namespace
 // of nodes to fill is compacted in ascending order once all threads are
 // done, so that it does not depend on the thread timing.
 class GridMask : public ParallelTask
-{ mODTextTranslationClass(GridMask)
+{ mODTextTranslationClass(GridMasker)
 public:
 GridMask( orvGridder2D& gdr )
     : gdr_(gdr), totalnr_(gdr.getTrcKeySampling().totalNr())

@@ -131,7 +131,7 @@ inline bool compareFloats( const char* title,
 
 // Step 1: segments a fixed spectrum; bounds, then rank index, then
 // frequencies, reporting only the first that differs.
-inline bool testComputeFreqSegments( Access& efd, const Segmentation& seg,
+inline bool test_computeFreqSegments( Access& efd, const Segmentation& seg,
 				     BufferString& out )
 {
     efd.spectrum_ = Eigen::VectorXcf::Zero( seg.nrbins_ );
@@ -155,7 +155,7 @@ inline bool testComputeFreqSegments( Access& efd, const Segmentation& seg,
 
 
 // Step 2, on the four modes left by step 1.
-inline bool testIsValidMode( const EFD& efd, BufferString& out )
+inline bool test_isValidMode( const EFD& efd, BufferString& out )
 {
     struct Expect { int mode_; bool valid_; const char* msg_; };
     const Expect expects[] = {
@@ -177,7 +177,7 @@ inline bool testIsValidMode( const EFD& efd, BufferString& out )
 
 // Step 3: decomposes three tones into three modes and prints their centre
 // frequencies (radians per sample); no pass condition.
-inline bool testThreeToneSignal( Access& efd, BufferString& out )
+inline bool test_threeToneSignal( Access& efd, BufferString& out )
 {
     const Eigen::ArrayXf t = Eigen::ArrayXf::LinSpaced( 1001, 0.f, 1.f );
     const float w1 = float( 2.*M_PI*450. );
@@ -207,18 +207,18 @@ inline int runChecks( Access& efd, const Segmentation& seg,
 		      const std::function<void(const BufferString&)>& print )
 {
     BufferString txt;
-    bool ok = testComputeFreqSegments( efd, seg, txt );
+    bool ok = test_computeFreqSegments( efd, seg, txt );
     print( txt );
     if ( ok )
     {
 	txt.setEmpty();
-	ok = testIsValidMode( efd, txt );
+	ok = test_isValidMode( efd, txt );
 	print( txt );
     }
     if ( ok )
     {
 	txt.setEmpty();
-	ok = testThreeToneSignal( efd, txt );
+	ok = test_threeToneSignal( efd, txt );
 	print( txt );
     }
     return ok ? 0 : 1;
