@@ -58,22 +58,45 @@ MistieApplier::MistieApplier( Desc& desc )
     applyshift_ = getFlag( desc, applyShiftStr() );
     applyphase_ = getFlag( desc, applyPhaseStr() );
     applyamp_ = getFlag( desc, applyAmpStr() );
+    const BufferString what( "MistieApplier - mistie correction file '",
+			     filename_, "'" );
     if ( !corrs_.read(filename_) )
-	ErrMsg( "MistieApplier::MistieApplier - error reading mistie "
-		"correction file" );
+	fileerr_ = BufferString( what, " cannot be read: ", corrs_.errMsg() );
+    else if ( !corrs_.skippedEntries().isEmpty() )
+	fileerr_ = BufferString( what, ": entry '",
+		corrs_.skippedEntries().get(0),
+		"' is not three finite numbers" );
+    else if ( corrs_.size() < 1 )
+	fileerr_ = BufferString( what, " holds no corrections" );
+    if ( !fileerr_.isEmpty() )
+	ErrMsg( fileerr_ );
 }
 
 
 bool MistieApplier::prepPriorToBoundsCalc()
 {
-    // Shifts beyond the Hilbert half length need their own margin
-    float maxshift = 0.f;
-    for ( int idx=0; idx<corrs_.size(); idx++ )
-	maxshift = std::max( maxshift, std::fabs(corrs_.getZCor(idx)) );
+    if ( !fileerr_.isEmpty() )
+	{ errmsg_ = uiString( fileerr_ ); return false; }
+
+    // Shifts beyond the Hilbert half length need their own margin; in
+    // double, as a shift from the file may be any size.
     const double step = double( zFactor() ) * getRefStep();
-    const int extra = step > 0. && std::isfinite(maxshift)
-		    ? int( std::ceil(maxshift/step) ) + 2 : 2;
-    const int m = cHilbertHalfLen + std::min( extra, 100000 );
+    double maxsamps = 0.;
+    for ( int idx=0; idx<corrs_.size() && step > 0.; idx++ )
+    {
+	const double samps = std::fabs( double(corrs_.getZCor(idx)) ) / step;
+	if ( !(samps <= cMaxShiftSamples) )
+	{
+	    fileerr_ = BufferString( "MistieApplier - mistie correction file '",
+		filename_, "': the Z shift of '", corrs_.getDataName(idx),
+		"' is beyond " ).add( cMaxShiftSamples ).add( " samples" );
+	    ErrMsg( fileerr_ );
+	    errmsg_ = uiString( fileerr_ );
+	    return false;
+	}
+	maxsamps = std::max( maxsamps, samps );
+    }
+    const int m = cHilbertHalfLen + int( std::ceil(maxsamps) ) + 2;
     margin_ = Interval<int>( -m, m );
     return Provider::prepPriorToBoundsCalc();
 }

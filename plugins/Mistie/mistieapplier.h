@@ -32,7 +32,10 @@ public:
     const Interval<int>* desZSampMargin(int,int) const override
 			{ return &margin_; }
 
-    // The margin grows with the largest shift in the file
+    // The margin grows with the largest shift in the file. A file that
+    // cannot be read, holds no correction, holds an entry that is not three
+    // finite numbers or a shift beyond cMaxShiftSamples samples fails the
+    // preparation, naming the file.
     const Interval<int>& sampleMargin() const	{ return margin_; }
     float		zShift() const		{ return zshift_; }
     float		phaseRotation() const	{ return phase_; }
@@ -53,7 +56,10 @@ protected:
     const DataHolder*	inputdata_ = nullptr;
     int			dataidx_ = 0;
 
+    BufferString	fileerr_;	//!< the file cannot be used
+
     static const int	cHilbertHalfLen = 30;
+    static const int	cMaxShiftSamples = 100000;
 };
 
 } // namespace Attrib

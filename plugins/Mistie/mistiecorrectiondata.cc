@@ -225,6 +225,7 @@ static const od_int64 cMaxCorrFileSize = 16 * 1024 * 1024;
 bool MistieCorrectionData::read( const char* fnm )
 {
     errmsg_.setEmpty();
+    skipped_.erase();
     if ( !fnm || !File::isFile(fnm) )
     {
 	(errmsg_ = "MistieCorrectionData::read - cannot open " ).add( fnm );
@@ -263,6 +264,7 @@ bool MistieCorrectionData::read( const char* fnm )
 	{
 	    ErrMsg( BufferString("MistieCorrectionData::read - entry is not "
 				 "three numbers: ",key) );
+	    skipped_.add( key );
 	    continue;
 	}
 	append( key, vals[0], vals[1], vals[2] );

@@ -73,6 +73,8 @@ public:
     // skipped and logged.
     bool		read(const char* fnm);
     const BufferString&	errMsg() const		{ return errmsg_; }
+    const BufferStringSet& skippedEntries() const { return skipped_; }
+			//!< by the last read: not three finite numbers
 
     static const char*	defDirStr()		{ return "Misc"; }
     static const char*	extStr()		{ return "miscor"; }
@@ -85,6 +87,7 @@ protected:
     TypeSet<float>	ampcor_;
     int			nriters_ = 0;
     mutable BufferString errmsg_;
+    BufferStringSet	skipped_;
 
     int			exactIndex(const char*) const;
     void		append(const char*,float,float,float);

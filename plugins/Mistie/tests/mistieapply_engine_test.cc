@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -306,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P( Cases, ApplierEngine, ::testing::Values(
     []( const auto& info ) { return std::string( info.param.name_ ); } );
 
 
-// A correction file that cannot be read leaves every trace as it is and
-// says so once per provider.
-TEST_F( ApplierEngine, UnreadableFileLeavesTracesUnchanged )
+// A correction file that cannot be read is no uncorrected copy: the
+// computation fails, naming the file, and gives no data set.
+TEST_F( ApplierEngine, UnreadableFileFailsTheComputation )
 {
     const ApplyCase c{ "NoFile", false, 0.f, 0.f, 1.f };
     OD::LogRecorder log;
@@ -316,16 +317,49 @@ TEST_F( ApplierEngine, UnreadableFileLeavesTracesUnchanged )
     const BufferString nofile = FilePath( root_->buf(), "none.miscor" )
 					.fullPath();
     RefMan<MemSeisData> out = apply( c, nofile, err );
-    ASSERT_TRUE( out ) << err.getFullString();
-    EXPECT_TRUE( log.hasError("MistieApplier::MistieApplier - error reading "
-			      "mistie correction file") );
-    const auto ref = oracle::run( "mistie_apply_ref.py",
-					"301 0.004 0 0 1 0 0 0" );
-    ASSERT_EQ( ref.count("x"), 1u );
-    const float* trc = out->trace( TrcKey(BinID(2,3)) );
-    ASSERT_TRUE( trc );
-    const int first = int( std::lround(cOutZ.start/cSr) );
-    for ( int iz=0; iz<out->nrZ(); iz++ )
-	EXPECT_EQ( trc[iz], float(float(ref.at("x")[first+iz])
-				  *traceFactor(6)) ) << iz;
+    EXPECT_FALSE( out );
+    EXPECT_TRUE( std::string(err.getFullString()).find(nofile.buf())
+		 != std::string::npos ) << err.getFullString();
+    EXPECT_TRUE( log.hasError(BufferString("MistieApplier - mistie "
+		 "correction file '",nofile,"' cannot be read").buf()) );
+}
+
+
+// Correction files from outside: a shift of any size, a value that is not
+// finite, a missing, a binary or an empty file each fail the computation
+// with a message naming the file; no data set is made.
+TEST_F( ApplierEngine, BadCorrectionFilesFailNamingTheFile )
+{
+    const std::string lines = std::string(cLineName) + ": 0\t0\t1\n"
+			      "3D_" + cCubeName + ": 0\t0\t1\n";
+    const struct { const char* name; std::string content; bool create;
+		   const char* why; } cases[] = {
+	{ "huge", lines + "Line D: 1e20\t0\t1\n#end\n", true,
+	  "the Z shift of 'Line D' is beyond 100000 samples" },
+	{ "large", lines + "Line E: -5e5\t0\t1\n#end\n", true,
+	  "the Z shift of 'Line E' is beyond 100000 samples" },
+	{ "nan", lines + "Line D: nan\t0\t1\n#end\n", true,
+	  "entry 'Line D' is not three finite numbers" },
+	{ "inf", lines + "Line D: 0\tinf\t1\n#end\n", true,
+	  "entry 'Line D' is not three finite numbers" },
+	{ "missing", "", false, "cannot be read" },
+	{ "binary", std::string("\x7f" "ELF\x01\x02\0\0zz\xff\xfe",14)
+		    + "\n\x01\x02: \xff\n", true, "cannot be read" },
+	{ "empty", "#end\n", true, "holds no corrections" },
+    };
+    for ( const bool is2d : { true, false } )
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( BufferString(cs.name,is2d ? " 2D" : " 3D").buf() );
+	const BufferString fnm = FilePath( root_->buf(),
+		BufferString("bad_",cs.name,".miscor").buf() ).fullPath();
+	if ( cs.create )
+	    std::ofstream( fnm.buf(), std::ios::binary ) << cs.content;
+	const ApplyCase c{ cs.name, is2d, 0.f, 0.f, 1.f };
+	uiString err;
+	EXPECT_FALSE( apply(c,fnm,err) );
+	const std::string msg = err.getFullString();
+	EXPECT_NE( msg.find(fnm.buf()), std::string::npos ) << msg;
+	EXPECT_NE( msg.find(cs.why), std::string::npos ) << msg;
+    }
 }
