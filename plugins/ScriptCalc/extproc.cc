@@ -250,15 +250,7 @@ void ExtProcImpl::setFile( const char* exfile, const char* interp )
     else
     {
 	interpsetting_ = interp;
-	interp_ = interp;
-	interp_.trimBlanks();
-	if ( interp_.size() > 2 && interp_.startsWith("%")
-			       && interp_.endsWith("%") )
-	{
-	    const std::string& txt = interp_.stdStr();
-	    interp_ = GetEnvVar( txt.substr(1,txt.size()-2).c_str() );
-	    interp_.trimBlanks();
-	}
+	interp_ = ExtProc::interpreterOf( interp );
 
 	if ( !File::isExecutable(interp_.buf()) )
 	    addMsg( "ExtProcImpl::setFile - interpreter setting is not a "
@@ -887,6 +879,20 @@ int ExtProc::nrIdleProcs() const
 {
     Threads::MutexLocker lock( impl_->idlelock_ );
     return impl_->idle_.size();
+}
+
+
+BufferString ExtProc::interpreterOf( const char* setting )
+{
+    BufferString interp( setting );
+    interp.trimBlanks();
+    if ( interp.size() > 2 && interp.startsWith("%") && interp.endsWith("%") )
+    {
+	const std::string& txt = interp.stdStr();
+	interp = GetEnvVar( txt.substr(1,txt.size()-2).c_str() );
+	interp.trimBlanks();
+    }
+    return interp;
 }
 
 

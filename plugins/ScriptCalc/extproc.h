@@ -134,6 +134,9 @@ public:
 			{ return "ORV_SCRIPT_TRACE_TIMEOUT"; }
 
     static bool		isReservedKey(const char*);
+    // The interpreter that runs for a setting: trimmed, and a whole-value
+    // "%NAME%" replaced by that environment variable's value.
+    static BufferString	interpreterOf(const char* setting);
 
     // For tests: a description as if the script had answered it
     void		setParamsForTest(const json::Element&);

@@ -257,6 +257,16 @@ TEST_F( ExtProcLoad, InterpreterFromAWholeEnvironmentReference )
     EXPECT_TRUE( ext.isOK() ) << ext.errMsg().message().getFullString();
     EXPECT_EQ( ext.getInterpreter(), python() );
     EXPECT_EQ( ext.getInterpStr(), "  %ORV_TEST_SCRIPT_INTERP% " );
+
+    // The same rule without a load: only a whole-value reference expands.
+    const std::pair<const char*,BufferString> cases[] = {
+	{ "  %ORV_TEST_SCRIPT_INTERP% ", python() },
+	{ " /usr/bin/python3\t", "/usr/bin/python3" },
+	{ "%ORV_TEST_SCRIPT_INTERP%/x", "%ORV_TEST_SCRIPT_INTERP%/x" },
+	{ "%%", "%%" },
+	{ "%ORV_TEST_NO_SUCH_VAR%", "" } };
+    for ( const auto& c : cases )
+	EXPECT_EQ( ExtProc::interpreterOf(c.first), c.second ) << c.first;
 }
 
 
