@@ -157,7 +157,8 @@ void uiBaseObject::updateView()
 void uiBaseObject::applyCommonViewState()
 {
     if ( !view_ ) return;
-    if ( !view_->isWindow() )
+    // A parent that places this object itself (a tab stack) also shows it
+    if ( !view_->isWindow() && !(parent_ && parent_->placesChildItself(this)) )
 	view_->setVisible( shown_ );
     view_->setEnabled( sensitive_ );
     if ( !tooltip_.isEmpty() )

@@ -33,6 +33,15 @@ uiTabStack::uiTabStack( uiParent* p, const char* nm, bool manage )
     , selChange(this)
 {}
 
+uiTabStack::~uiTabStack()
+{
+    // The pages' views go after this object's members: their removal from
+    // the tab widget must not come back here as a change of page.
+    if ( view_ )
+	if ( auto* tw = view_->findChild<QTabWidget*>("tabs") )
+	    QObject::disconnect( tw, nullptr, nullptr, nullptr );
+}
+
 void uiTabStack::addTab( uiGroup* grp, const uiString& lbl )
 {
     if ( !grp || tabs_.isPresent(grp) ) return;
@@ -95,11 +104,12 @@ bool uiTabStack::placesChildItself( const uiBaseObject* c ) const
 QWidget* uiTabStack::createView( QWidget* pv )
 {
     auto* w = new QWidget( pv );
-    auto* lay = new QGridLayout( w );
+    // Not a grid: the grid of the attach rules would take the tab widget out
+    auto* lay = new QVBoxLayout( w );
     lay->setContentsMargins( 0, 0, 0, 0 );
     auto* tw = new QTabWidget( w );
     tw->setObjectName( "tabs" );
-    lay->addWidget( tw, 0, 0 );
+    lay->addWidget( tw );
     QObject::connect( tw, &QTabWidget::currentChanged, [this](int idx)
     {
 	if ( fromView() || idx < 0 ) return;
@@ -122,7 +132,6 @@ void uiTabStack::syncView()
 	    tw->insertTab( i, gw, uiQt::toQ(tabLabel(i)) );
 	else
 	    tw->setTabText( at, uiQt::toQ(tabLabel(i)) );
-	gw->setVisible( true );
     }
     if ( cur_ >= 0 && cur_ < tw->count() )
 	tw->setCurrentIndex( cur_ );

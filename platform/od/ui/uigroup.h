@@ -37,6 +37,7 @@ class mExpUi uiTabStack : public uiGroup
 {
 public:
 			uiTabStack(uiParent*,const char* nm,bool manage=true);
+			~uiTabStack();
     // The label shows on the tab; an empty label shows the group's name.
     void		addTab(uiGroup*,const uiString& label=uiString());
     void		removeTab(uiGroup*);
