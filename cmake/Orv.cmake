@@ -1,6 +1,7 @@
 # Build helpers shared by every deliverable.
 #
 #   orv_library(<name> SOURCES ... [LINKS ...])      shared platform library lib<name>.so
+#   orv_link_needed(<target> <library> ...)          a load-time link kept by the linker
 #   orv_plugin(<Name> SOURCES ... [LINKS ...])       host plug-in lib<Name>.so (links odbase)
 #   orv_test(<target> SOURCES ... [LINKS ...] [LABELS unit|integration|gdal|...])
 #   orv_program(<name> SOURCES ... [LINKS ...])      console program in bin/
@@ -77,4 +78,17 @@ function(orv_test name)
   file(WRITE ${labelfile}
     "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labelfile})
+endfunction()
+
+# A load-time link that stays even when no symbol of the library is used
+# (the linker's --as-needed would drop it): an editor plug-in that takes
+# only inline keys from its engine still loads with the engine.
+#   orv_link_needed(<target> <library> ...)
+set(CMAKE_LINK_LIBRARY_USING_ORV_NEEDED
+    "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_ORV_NEEDED_SUPPORTED TRUE)
+function(orv_link_needed target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:ORV_NEEDED,${lib}>")
+  endforeach()
 endfunction()
