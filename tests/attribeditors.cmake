@@ -4,7 +4,8 @@
 if(ORV_BUILD_GUI AND TARGET oduiattrib)
   set(orv_editor_plugins "")
   foreach(p uiOffsetCalc OffsetCalc uiCalmCalc CalmCalc uiTiltCalc TiltCalc
-	    uiDeltaCalc DeltaCalc uiScriptCalc ScriptCalc uiDaxHelp)
+	    uiDeltaCalc DeltaCalc uiScriptCalc ScriptCalc uiDaxHelp
+	    uiCascadeCalc CascadeCalc uiLocusCalc LocusCalc uiBandCalc BandCalc)
     if(TARGET ${p})
       list(APPEND orv_editor_plugins ${p})
     endif()

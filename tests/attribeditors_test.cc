@@ -8,6 +8,7 @@
 #include "attribedtesthelp.h"
 #include "filepath.h"
 #include "plugins.h"
+#include "uispinbox.h"
 #include "uitesthelp.h"
 
 using namespace Attrib;
@@ -29,6 +30,10 @@ struct EditorRow
     const char*	udffld_;
     int		udfelem_;
     double	udfdefault_;
+    // A number the template leaves undefined without a default: shown and
+    // written as this value on the first read-back.
+    const char*	fillkey_ = nullptr;
+    int		fillval_ = 0;
 };
 
 const EditorRow rows[] =
@@ -41,6 +46,17 @@ const EditorRow rows[] =
       "gate", 1, "Event time gate (ms)", 1, 20 },
     { "uiDeltaCalc", "DeltaCalc", "DeltaCalc", "Gradient Attribute", "grad",
       nullptr, 0, nullptr, 0, 0 },
+    { "uiCascadeCalc", "CascadeCalc", "CascadeCalc",
+      "Recursive spectral decomposition", "cascade",
+      "gate", 1, "Time gate (ms)", 1, 20 },
+    { "uiLocusCalc", "LocusCalc", "LTFAttrib",
+      "Spectral Decomposition by Local Attribute", "ltf",
+      "niter", 0, "Iterations", 0, 100 },
+    { "uiBandCalc", "BandCalc", "EFDModesAttrib", "EFD Modes", "efd",
+      "nrmodes", 0, "Number of Modes", 0, 5 },
+    { "uiBandCalc", "BandCalc", "EFDSpectrumAttrib",
+      "EFD Spectral Decomposition", "efd",
+      "step", 0, "Step", 0, 5, "nrmodes", 5 },
 };
 
 void PrintTo( const EditorRow& row, std::ostream* os )
@@ -107,6 +123,7 @@ TEST_P( AttribEditor, IsRegisteredUnderTheCollection )
 
 TEST_P( AttribEditor, ReadBackChangesNothingAndSetsTheChoices )
 {
+    const EditorRow& row = GetParam();
     ASSERT_TRUE( ed_->setDesc(*desc_) );
     const BufferString before = desc_->getDefStr();
     for ( const bool useflag : { true, false } )
@@ -116,13 +133,14 @@ TEST_P( AttribEditor, ReadBackChangesNothingAndSetsTheChoices )
 	ed_->setChangeTracker( useflag ? ChangeTracker(&changed)
 				       : ChangeTracker(&nrchg) );
 	ASSERT_TRUE( ed_->getParameters(*desc_) );
-	EXPECT_FALSE( changed );
+	// Only the first read-back fills in the undefined number.
+	EXPECT_EQ( changed, useflag && row.fillkey_ );
 	EXPECT_EQ( nrchg, 0u );
 	EXPECT_TRUE( unsetChoices(*desc_).isEmpty() )
 	    << unsetChoices(*desc_).cat(", ").buf();
     }
     // Only the explicit choices were added to the definition.
-    RefMan<Desc> fresh = EdTest::newDesc( GetParam().attrnm_ );
+    RefMan<Desc> fresh = EdTest::newDesc( row.attrnm_ );
     for ( int idx=0; idx<fresh->nrParams(); idx++ )
     {
 	Param* par = fresh->getParam( idx );
@@ -131,6 +149,8 @@ TEST_P( AttribEditor, ReadBackChangesNothingAndSetsTheChoices )
 	if ( auto* bp = dynamic_cast<BoolParam*>(par) )
 	    bp->setValue( bp->getDefaultBoolValue() );
     }
+    if ( row.fillkey_ )
+	fresh->getValParam( row.fillkey_ )->setValue( row.fillval_ );
     EXPECT_EQ( desc_->getDefStr(), fresh->getDefStr() ) << before.buf();
 }
 
@@ -144,6 +164,14 @@ TEST_P( AttribEditor, UndefinedNumberShowsItsDefault )
     ASSERT_TRUE( par );
     par->setValue( mUdf(float), row.udfidx_ );
     // Another value first, so the field must change to show the default.
+    if ( auto* sb = findByName<uiSpinBox>(ed_.get(),row.udffld_) )
+    {
+	sb->setValue( sb->minValue() == row.udfdefault_ ? sb->maxValue()
+							 : sb->minValue() );
+	ASSERT_TRUE( ed_->setParameters(*desc_) );
+	EXPECT_EQ( sb->getDValue(), row.udfdefault_ );
+	return;
+    }
     auto* fld = EdTest::field<uiGenInput>( *ed_, row.udffld_ );
     ASSERT_TRUE( fld );
     fld->setValue( -77.f, row.udfelem_ );
@@ -176,4 +204,4 @@ TEST_P( AttribEditor, AnotherAttributesDescriptionIsRefused )
 
 
 INSTANTIATE_TEST_SUITE_P( Editors, AttribEditor, ::testing::ValuesIn(rows),
-    []( const auto& info ) { return std::string(info.param.plugin_); } );
+    []( const auto& info ) { return std::string(info.param.attrnm_); } );
