@@ -7,6 +7,7 @@
 // and prints the RMS mistie before and after.
 
 #include "batchcommand.h"
+#include "mistieworkflow.h"
 
 #include "attribdescset.h"
 #include "attribengine.h"
@@ -25,6 +26,7 @@
 #include "mistie2d3d.h"
 #include "mistieapplyhorizon.h"
 #include "mistiecorrectiondata.h"
+#include "mistiedashboard.h"
 #include "mistieestimator.h"
 #include "seisioobjinfo.h"
 #include "seisseldata.h"
@@ -168,11 +170,9 @@ IOObj* applyToSeismic( const IOObj& seis2d, const char* corfnm,
 } // namespace
 
 
-// Runs on the current survey; the seismic and horizon names may be empty
-// (the first of their kind is taken). Returns 0 on success.
 int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		       const char* reflinenm, const char* outdir,
-		       double* reduction )
+		       double* reduction, const MistieWorkflowOptions& opts )
 {
     PtrMan<IOObj> seis2d = firstEntry( SeisTrc2DTranslatorGroup::ioContext(),
 				       seis2dnm );
@@ -205,8 +205,8 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     const StepInterval<float> zrg = SI().zRange( false );
     const Interval<float> zgate( zrg.start, zrg.stop );
     const float maxshift = 20.f * zrg.step;
-    PtrMan<IOObj> seis3d = firstEntry( SeisTrcTranslatorGroup::ioContext(),
-				       nullptr );
+    PtrMan<IOObj> seis3d = opts.with3d_
+	? firstEntry( SeisTrcTranslatorGroup::ioContext(), nullptr ) : nullptr;
     MistieData ties;
     if ( !estimateTies(*seis2d,seis3d.ptr(),crossings,bpfinder.bendPoints(),
 		       zgate,maxshift,taskr,ties) )
@@ -252,6 +252,18 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 
     std::printf( "Reference: %s\nTies: %s\nCorrections: %s\n", refline.buf(),
 		 misfnm.buf(), corfnm.buf() );
+    if ( !opts.dashboard_.isEmpty() )
+    {
+	MistieDashboard::Input inp( ties, cor );
+	inp.zunit_ = SI().zDomain().unitStr( true );
+	BufferString err;
+	if ( !MistieDashboard::write(inp,opts.dashboard_,err) )
+	{
+	    std::printf( "mistie: dashboard: %s\n", err.buf() );
+	    return 1;
+	}
+	std::printf( "Dashboard: %s\n", opts.dashboard_.buf() );
+    }
     for ( int idx=0; idx<cor.size(); idx++ )
 	std::printf( "  %-24s Z %9.3f  phase %8.2f  amplitude %7.4f\n",
 		     cor.getDataName(idx).buf(), cor.getZCor(idx),
@@ -322,6 +334,7 @@ static int mistieCmd( int argc, char** argv )
 {
     BufferString dataroot( GetBaseDataDir() ), survnm( GetSurveyName() );
     BufferString seisnm, hornm, refnm, outdir;
+    MistieWorkflowOptions opts;
     for ( int idx=1; idx<argc; idx++ )
     {
 	const BufferString arg( argv[idx] );
@@ -330,6 +343,8 @@ static int mistieCmd( int argc, char** argv )
 	else if ( arg == "--horizon" && hasval ) hornm = argv[++idx];
 	else if ( arg == "--ref" && hasval ) refnm = argv[++idx];
 	else if ( arg == "--out" && hasval ) outdir = argv[++idx];
+	else if ( arg == "--dashboard" && hasval ) opts.dashboard_ = argv[++idx];
+	else if ( arg == "--no3d" ) opts.with3d_ = false;
 	else if ( arg == "--dataroot" && hasval ) dataroot = argv[++idx];
 	else if ( arg == "--survey" && hasval ) survnm = argv[++idx];
 	else
@@ -350,10 +365,13 @@ static int mistieCmd( int argc, char** argv )
 		      survnm.buf(), errmsg.buf() );
 	return 1;
     }
-    return runMistieWorkflow( seisnm, hornm, refnm, outdir, nullptr );
+    return runMistieWorkflow( seisnm, hornm, refnm, outdir, nullptr, opts );
 }
 
 static Batch::CommandAdder mistieadder( "mistie",
 	"mistie [--dataroot D --survey S] [--seis 2DNAME] [--horizon 2DHOR] [--ref LINE] [--out DIR]\n"
-	"                        estimate, solve and apply mistie corrections on a survey",
+	"                        [--no3d] [--dashboard PAGE.html]\n"
+	"                        estimate, solve and apply mistie corrections on a survey;\n"
+	"                        --no3d: no ties with the 3D volume; --dashboard: the\n"
+	"                        mistie dashboard page of the ties and corrections",
 	mistieCmd, 600 );

@@ -1,13 +1,12 @@
 // Demo step: the mistie workflow on the demo survey's 2D lines; the ties
-// measured again on the corrected lines must be at least 90% smaller.
+// measured again on the corrected lines must be at least 90% smaller. The
+// mistie dashboard page goes into the Exports folder.
 
 #include "batchcommand.h"
+#include "mistieworkflow.h"
+#include "filepath.h"
 #include "ioman.h"
 #include <cstdio>
-
-int runMistieWorkflow(const char* seis2dnm,const char* horizonnm,
-		      const char* reflinenm,const char* outdir,
-		      double* reduction);
 
 static bool mistieDemo( Batch::DemoContext& ctxt )
 {
@@ -18,8 +17,11 @@ static bool mistieDemo( Batch::DemoContext& ctxt )
 	return false;
     }
     double reduction = 0;
+    MistieWorkflowOptions opts;
+    opts.dashboard_ = FilePath( ctxt.outdir_.buf(), "mistie_dashboard.html" )
+			.fullPath();
     const int res = runMistieWorkflow( nullptr, nullptr, nullptr,
-				       ctxt.outdir_, &reduction );
+				       ctxt.outdir_, &reduction, opts );
     ctxt.results_.set( "Mistie.RMS reduction", reduction );
     if ( res == 0 && reduction < 0.9 )
 	std::printf( "   the corrected lines keep %.1f%% of the RMS Z mistie;"
