@@ -9,13 +9,15 @@
 #include "filepath.h"
 #include "ioman.h"
 #include "uiodmain.h"
+#include <cstdio>
+#include <string>
 
 namespace LineGapTest
 {
 
 // A demo survey of 41 x 41 bins, made current.
 inline bool makeSurvey( bool with2d, bool with3d, BufferString& err,
-			const char* nm="Demo" )
+			const char* nm="Demo", BufferString* rootdir=nullptr )
 {
     Synth::DemoSetup su;
     su.inlrg_ = StepInterval<int>( 100, 140, 1 );
@@ -24,6 +26,7 @@ inline bool makeSurvey( bool with2d, bool with3d, BufferString& err,
     su.with3d_ = with3d;
     Synth::DemoSurvey demo( su );
     const BufferString root = File::makeTempDir( "linegap" );
+    if ( rootdir ) *rootdir = root;
     if ( demo.build(root,nm) )
 	return true;
     err = demo.errMsg();
@@ -40,6 +43,19 @@ inline BufferString screenshotPath( const char* nm )
 inline BufferString miscDir()
 {
     return FilePath( IOM().surveyDir().buf(), "Misc" ).fullPath();
+}
+
+inline std::string runCommand( const std::string& cmd, int& status )
+{
+    std::string out;
+    FILE* fp = ::popen( (cmd + " 2>&1").c_str(), "r" );
+    if ( !fp ) { status = -1; return out; }
+    char buf[4096];
+    size_t nr;
+    while ( (nr = std::fread(buf,1,sizeof(buf),fp)) > 0 )
+	out.append( buf, nr );
+    status = ::pclose( fp );
+    return out;
 }
 
 } // namespace LineGapTest
