@@ -367,13 +367,12 @@ TEST( LineGapEstimateSurvey, ThreeDOnlySurveyRefused )
     TestDriver drv;
     BufferString err;
     ASSERT_TRUE( LineGapTest::makeSurvey(false,true,err) ) << err.buf();
-    uiLineGapEstimateMainWin dlg( ODMainWin() );
+    uiLineGapEstimateMainWin dlg( nullptr );
     EXPECT_FALSE( dlg.seismicGroup()->lineSel() );
     EXPECT_FALSE( dlg.pressOK() );
     const auto* rec = drv.findRecord( "error" );
     ASSERT_TRUE( rec );
     EXPECT_EQ( rec->text_, "Mistie analysis requires 2D data" );
-    deleteODMainWin();
 }
 
 
