@@ -1,5 +1,6 @@
 #include "file.h"
 #include "filepath.h"
+#include "filetemp.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <cerrno>
@@ -112,13 +113,17 @@ bool writeAtomic( const char* fnm, const void* data, od_int64 sz,
 {
     if ( !fnm || !*fnm ) { err = "no file name"; return false; }
     const FilePath fp( fnm );
+    const BufferString dir = fp.pathOnly();
+    File::removeStaleTemps( dir.buf(), fp.fileName().buf() );
     // A fresh name each time, created exclusively: never follows a link.
-    static std::atomic<int> counter( 0 );
-    const BufferString tmp = FilePath( fp.pathOnly().buf(),
-	BufferString(".",fp.fileName().buf(),".").add(int(getpid())).add(".")
-		.add(counter++).add(".tmp").buf() ).fullPath();
-    const int fd = ::open( tmp.buf(),
-			   O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC, 0644 );
+    BufferString tmp;
+    int fd = -1;
+    for ( int attempt=0; fd<0 && attempt<100; attempt++ )
+    {
+	tmp = tempNameBeside( fnm );
+	fd = ::open( tmp.buf(), O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC, 0644 );
+	if ( fd < 0 && errno != EEXIST ) break;
+    }
     if ( fd < 0 )
     {
 	err = BufferString( "cannot create '", tmp, "': " )
@@ -134,15 +139,17 @@ bool writeAtomic( const char* fnm, const void* data, od_int64 sz,
 	if ( n <= 0 )
 	{
 	    err = BufferString( "cannot write '", tmp, "': " )
-		    .add( std::strerror(errno) );
+		    .add( n < 0 ? std::strerror(errno) : "disk full" );
 	    ::close( fd ); ::unlink( tmp.buf() );
 	    return false;
 	}
 	p += n; left -= n;
     }
-    if ( ::fsync(fd) != 0 || ::close(fd) != 0 )
+    const bool synced = ::fsync( fd ) == 0;
+    if ( !synced | (::close(fd) != 0) )
     {
-	err = BufferString( "cannot write '", tmp, "'" );
+	err = BufferString( "cannot write '", tmp, "': " )
+		.add( std::strerror(errno) );
 	::unlink( tmp.buf() );
 	return false;
     }
@@ -153,6 +160,7 @@ bool writeAtomic( const char* fnm, const void* data, od_int64 sz,
 	::unlink( tmp.buf() );
 	return false;
     }
+    syncDir( dir.buf() );
     return true;
 }
 
