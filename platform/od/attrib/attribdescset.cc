@@ -1,6 +1,6 @@
 #include "attribdescset.h"
 #include "attribfactory.h"
-#include "ioobj.h"
+#include "ioman.h"
 #include <functional>
 #include <map>
 
@@ -286,7 +286,12 @@ bool DescSet::load( const char* fnm, uiString& err )
 }
 
 bool DescSet::store( const IOObj& ioobj, uiString& err ) const
-{ return store( ioobj.mainFileName().buf(), err ); }
+{
+    if ( !store(ioobj.mainFileName().buf(),err) )
+	return false;
+    IOM().setDataComplete( ioobj.key() );
+    return true;
+}
 
 bool DescSet::load( const IOObj& ioobj, uiString& err )
 { return load( ioobj.mainFileName().buf(), err ); }

@@ -93,6 +93,7 @@ bool EMObject::storeToEntry( uiString& err ) const
     BufferString wrerr;
     if ( !ObjFile::write(fnm.buf(),fileType(),hdr,payload,wrerr) )
 	{ err = uiString( BufferString(what,wrerr) ); return false; }
+    IOM().setDataComplete( ioobj->key() );
     return true;
 }
 

@@ -27,6 +27,53 @@ static BufferString hexText( od_uint64 v )
     return BufferString( buf );
 }
 
+const char* ObjFile::sKeyHeaderChecksum()	{ return sKeyHeaderSum; }
+
+bool ObjFile::sealHeaderText( std::string& text )
+{
+    const std::string endline( "#end\n" );
+    if ( text.size() < endline.size()
+      || text.compare(text.size()-endline.size(),endline.size(),endline) )
+	return false;
+    text.resize( text.size() - endline.size() );
+    text.append( BufferString(sKeyHeaderSum,": ",
+			hexText(ObjFile::checksum(text.data(),text.size()))).buf() );
+    text.append( "\n" ).append( endline );
+    return true;
+}
+
+bool ObjFile::checkHeaderText( std::string& text, bool required,
+			       BufferString& err )
+{
+    // The checksum line is the last one before "#end".
+    const size_t endpos = text.rfind( "#end" );
+    if ( endpos == std::string::npos || endpos == 0 )
+    {
+	err = "the file is damaged (no end of header)";
+	return false;
+    }
+    const size_t lstart = endpos < 2 ? std::string::npos
+				     : text.rfind( '\n', endpos-2 );
+    const std::string key = BufferString(sKeyHeaderSum,": ").stdStr();
+    const size_t sumpos = lstart == std::string::npos ? 0 : lstart+1;
+    if ( text.compare(sumpos,key.size(),key) != 0 )
+    {
+	if ( !required ) return true;
+	err = "the file is damaged (no header checksum)";
+	return false;
+    }
+    std::string sumtxt = text.substr( sumpos+key.size(),
+				      endpos-1-(sumpos+key.size()) );
+    if ( !sumtxt.empty() && sumtxt.back() == '\r' ) sumtxt.pop_back();
+    if ( sumtxt != hexText(ObjFile::checksum(text.data(),sumpos)).stdStr() )
+    {
+	err = "the file is damaged (header checksum mismatch)";
+	return false;
+    }
+    text.erase( sumpos, endpos-sumpos );
+    return true;
+}
+
 bool ObjFile::write( const char* fnm, const char* type, const IOPar& hdrin,
 		     const std::string& payload, BufferString& err )
 {
@@ -44,14 +91,8 @@ bool ObjFile::write( const char* fnm, const char* type, const IOPar& hdrin,
     }
     // The header carries the checksum of its own text before that line.
     std::string text = hdr.toFileText( type ).stdStr();
-    const std::string endline( "#end\n" );
-    if ( text.size() < endline.size()
-      || text.compare(text.size()-endline.size(),endline.size(),endline) )
+    if ( !sealHeaderText(text) )
 	{ err = "cannot format the header"; return false; }
-    text.resize( text.size() - endline.size() );
-    text.append( BufferString(sKeyHeaderSum,": ",
-			hexText(ObjFile::checksum(text.data(),text.size()))).buf() );
-    text.append( "\n" ).append( endline );
     BufferString content( text );
     content.stdStr().append( payload );
     return File::writeAtomic( fnm, content, err );
@@ -98,35 +139,11 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 			    " (no end of header)" );
 	return false;
     }
-    // The checksum line is the last one before "#end".
-    {
-	const size_t endpos = text.rfind( "#end" );
-	const size_t lstart = endpos == 0 || endpos == std::string::npos
-			    ? std::string::npos
-			    : text.rfind( '\n', endpos-2 );
-	const std::string key = BufferString(sKeyHeaderSum,": ").stdStr();
-	const size_t sumpos = lstart == std::string::npos ? 0 : lstart+1;
-	if ( endpos == std::string::npos || endpos == 0
-	  || text.compare(sumpos,key.size(),key) != 0 )
-	{
-	    err = BufferString( "the file is damaged"
-				" (no header checksum)" );
-	    return false;
-	}
-	std::string sumtxt = text.substr( sumpos+key.size(),
-					  endpos-1-(sumpos+key.size()) );
-	if ( !sumtxt.empty() && sumtxt.back() == '\r' ) sumtxt.pop_back();
-	if ( sumtxt != hexText(ObjFile::checksum(text.data(),sumpos)).stdStr() )
-	{
-	    err = BufferString( "the file is damaged"
-				" (header checksum mismatch)" );
-	    return false;
-	}
-    }
+    if ( !ObjFile::checkHeaderText(text,true,err) )
+	return false;
     IOPar iop;
     if ( !iop.fromFileText(text.c_str(),type,true,fnm) )
 	{ err = iop.errMsg(); return false; }
-    iop.removeWithKey( sKeyHeaderSum );
 
     const std::string& s = content.stdStr();
     const size_t avail = s.size() - pstart;

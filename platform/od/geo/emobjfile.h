@@ -23,6 +23,14 @@ namespace ObjFile
 
     mGlobal(Geo) od_uint64 checksum(const char* data,size_t sz);
 
+    // Header text ending in "#end\n": a "Header checksum" line goes in
+    // before the end marker; the check compares it (absent: 'required'
+    // decides) and removes it from the text.
+    mGlobal(Geo) bool sealHeaderText(std::string&);
+    mGlobal(Geo) const char* sKeyHeaderChecksum();
+    mGlobal(Geo) bool checkHeaderText(std::string&,bool required,
+				      BufferString& errmsg);
+
     // Little-endian packing.
     mGlobal(Geo) void putFloats(std::string&,const float*,size_t n);
     mGlobal(Geo) void getFloats(const char* src,float*,size_t n);

@@ -2,10 +2,15 @@
 #include "envvars.h"
 #include "errmsg.h"
 #include "file.h"
+#include "filelock.h"
 #include "filepath.h"
+#include "filetemp.h"
+#include "ptrman.h"
 #include <algorithm>
 #include <cctype>
-#include "ptrman.h"
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 IOMan& IOM()
 { static IOMan iom; return iom; }
@@ -92,7 +97,19 @@ IOMan::IOMan()
     , surveyToBeChanged(this), surveyChanged(this)
 {}
 
-IOMan::~IOMan() {}
+// A forked child is another writer than its parent.
+const BufferString& IOMan::myStamp() const
+{
+    const int pid = int( ::getpid() );
+    if ( pid != mypid_ )
+	{ mystamp_ = File::processStamp(); mypid_ = pid; }
+    return mystamp_;
+}
+
+IOMan::~IOMan()
+{
+    dropUnfinished();
+}
 
 bool IOMan::createSurvey( const char* dataroot, const char* survdirnm,
 			  const SurveyInfo& si, BufferString& err )
@@ -134,65 +151,226 @@ BufferString IOMan::dirPath( int grpid ) const
 }
 
 static const char* sKeyOmf = ".omf";
+static const char* sKeyOmfType = "Object Management file";
+static const char* sKeyNextID = "Next ID";
+static const char* sKeyPending = "Pending";
+
+BufferString IOMan::indexPath( int grpid ) const
+{
+    const BufferString path = dirPath( grpid );
+    return path.isEmpty() ? path : FilePath( path.buf(), sKeyOmf ).fullPath();
+}
+
+static void getStamp( const char* fnm, od_int64* st4 )
+{
+    struct stat st;
+    if ( ::stat(fnm,&st) != 0 )
+	{ st4[0] = st4[1] = st4[2] = st4[3] = -1; return; }
+    // Every write renames a new file over the index: a new inode.
+    st4[0] = od_int64( st.st_ino );
+    st4[1] = od_int64( st.st_size );
+    st4[2] = od_int64( st.st_mtim.tv_sec );
+    st4[3] = od_int64( st.st_mtim.tv_nsec );
+}
+
+static bool isEntryNumber( const char* txt, int& nr )
+{
+    if ( !txt || !*txt || std::strlen(txt) > 9 ) return false;
+    for ( const char* p=txt; *p; p++ )
+	if ( *p < '0' || *p > '9' ) return false;
+    nr = std::atoi( txt );
+    return true;
+}
+
+void IOMan::readIndex( int grpid, Dir& dir ) const
+{
+    dir = Dir();
+    dir.read_ = true;
+    const BufferString omf = indexPath( grpid );
+    getStamp( omf.buf(), dir.stamp_ );
+    if ( dir.stamp_[0] < 0 ) return;	// a folder without objects yet
+    IOPar iop;
+    if ( !iop.read(omf.buf(),sKeyOmfType,true) )
+    {
+	dir.unreadable_ = true;
+	dir.problems_.add( BufferString("IOMan - the entry index '",omf,
+				"' is damaged and is not used: ")
+			   .add(iop.errMsg()) );
+	return;
+    }
+    if ( iop.hasKey(sKeyNextID) && (!iop.get(sKeyNextID,dir.nextid_)
+				    || dir.nextid_ < 1) )
+    {
+	dir.unreadable_ = true;
+	dir.problems_.add( BufferString("IOMan - the entry index '",omf,
+		"' is damaged: '",sKeyNextID,"' is '")
+		.add(iop.find(sKeyNextID)).add("'; it is not changed") );
+    }
+
+    std::vector<int> nrs;
+    for ( int idx=0; idx<iop.size(); idx++ )
+    {
+	const BufferString& key = iop.getKey( idx );
+	if ( key == sKeyNextID ) continue;
+	const char* dot = std::strchr( key.buf(), '.' );
+	int nr = -1;
+	if ( dot && isEntryNumber(std::string(key.buf(),dot).c_str(),nr) )
+	{
+	    if ( std::find(nrs.begin(),nrs.end(),nr) == nrs.end() )
+		nrs.push_back( nr );
+	    continue;
+	}
+	dir.extra_.add( key.buf(), iop.getValue(idx).buf() );
+	dir.problems_.add( BufferString("IOMan - line '",key,"' of '")
+		.add(omf).add("' belongs to no entry; it is kept as it is") );
+    }
+    std::sort( nrs.begin(), nrs.end() );
+
+    for ( const int nr : nrs )
+    {
+	PtrMan<IOPar> sub = iop.subselect( nr );
+	Entry e;
+	BufferString why;
+	const bool hasid = sub->get( "ID", e.objid_ );
+	if ( !hasid )
+	    why = "no valid ID";
+	else if ( e.objid_ < 1 || e.objid_ > maxObjectID() )
+	    why = BufferString( "ID ", e.objid_, " out of range" );
+	else
+	    for ( const Entry& o : dir.entries_ )
+		if ( o.objid_ == e.objid_ )
+		    why = BufferString( "ID ", e.objid_, " used twice" );
+	if ( why.isEmpty() && (!sub->get("Name",e.name_) || e.name_.isEmpty()) )
+	    why = "no name";
+	if ( why.isEmpty() && (!sub->get("Group",e.group_)
+			       || e.group_.isEmpty()) )
+	    why = "no object kind";
+	if ( why.isEmpty() && !sub->get("Translator",e.translator_) )
+	    why = "no translator";
+	if ( why.isEmpty() && (!sub->get("File",e.fnm_) || e.fnm_.isEmpty()) )
+	    why = "no file name";
+	if ( !why.isEmpty() )
+	{
+	    BufferString nm; sub->get( "Name", nm );
+	    BufferString msg( "IOMan - entry ", nr, " of '" );
+	    msg.add( omf ).add( "'" );
+	    if ( !nm.isEmpty() ) msg.add( " ('" ).add( nm ).add( "')" );
+	    msg.add( " is damaged (" ).add( why )
+	       .add( "); it is left out and kept as it is" );
+	    dir.problems_.add( msg );
+	    dir.damaged_.push_back( *sub );
+	    if ( hasid && e.objid_ > 0 && e.objid_ <= maxObjectID() )
+		dir.damagedids_.push_back( e.objid_ );
+	    continue;
+	}
+	PtrMan<IOPar> pars = sub->subselect( "Pars" );
+	e.pars_ = *pars;
+	sub->get( sKeyPending, e.writers_ );
+	dir.entries_.push_back( e );
+    }
+}
 
 IOMan::Dir* IOMan::getDir( int grpid ) const
 {
-    if ( survdir_.isEmpty() ) return nullptr;
-    const BufferString path = dirPath( grpid );
-    if ( path.isEmpty() ) return nullptr;
+    if ( survdir_.isEmpty() || dirPath(grpid).isEmpty() ) return nullptr;
     Dir& dir = dirs_[grpid];
-    if ( dir.read_ ) return &dir;
-    dir.read_ = true;
-    const BufferString omf = FilePath( path.buf(), sKeyOmf ).fullPath();
-    if ( !File::exists(omf.buf()) ) return &dir;
-    IOPar iop;
-    if ( !iop.read(omf.buf(),"Object Management file",true) )
-    {
-	ErrMsg( BufferString("IOMan::getDir - ",iop.errMsg()) );
+    od_int64 now[4];
+    getStamp( indexPath(grpid).buf(), now );
+    if ( dir.read_ && std::equal(now,now+4,dir.stamp_) )
 	return &dir;
-    }
-    iop.get( "Next ID", dir.nextid_ );
-    for ( int idx=0; ; idx++ )
-    {
-	PtrMan<IOPar> sub = iop.subselect( idx );
-	if ( !sub || sub->isEmpty() ) break;
-	Entry e;
-	if ( !sub->get("ID",e.objid_) ) continue;
-	sub->get( "Name", e.name_ ); sub->get( "Group", e.group_ );
-	sub->get( "Translator", e.translator_ ); sub->get( "File", e.fnm_ );
-	PtrMan<IOPar> pars = sub->subselect( "Pars" );
-	e.pars_ = *pars;
-	if ( e.objid_ >= dir.nextid_ ) dir.nextid_ = e.objid_ + 1;
-	dir.entries_.push_back( e );
-    }
+    readIndex( grpid, dir );
+    for ( const auto& msg : dir.problems_ )
+	ErrMsg( msg );
     return &dir;
 }
 
-bool IOMan::writeDir( int grpid ) const
+bool IOMan::writeIndex( int grpid, const Dir& dir ) const
 {
-    auto it = dirs_.find( grpid );
-    if ( it == dirs_.end() ) return false;
-    const Dir& dir = it->second;
     IOPar iop;
-    iop.set( "Next ID", dir.nextid_ );
-    for ( size_t idx=0; idx<dir.entries_.size(); idx++ )
+    iop.set( sKeyNextID, dir.nextid_ );
+    int nr = 0;
+    for ( const Entry& e : dir.entries_ )
     {
-	const Entry& e = dir.entries_[idx];
 	IOPar sub;
 	sub.set( "ID", e.objid_ ); sub.set( "Name", e.name_ );
 	sub.set( "Group", e.group_ ); sub.set( "Translator", e.translator_ );
 	sub.set( "File", e.fnm_ );
+	if ( !e.writers_.isEmpty() )
+	    sub.set( sKeyPending, e.writers_ );
 	sub.mergeComp( e.pars_, "Pars" );
-	iop.mergeComp( sub, toString(int(idx)).c_str() );
+	iop.mergeComp( sub, toString(nr++).c_str() );
     }
-    const BufferString path = dirPath( grpid );
-    File::createDir( path.buf() );
-    const BufferString omf = FilePath( path.buf(), sKeyOmf ).fullPath();
-    if ( !iop.write(omf.buf(),"Object Management file") )
+    for ( const IOPar& raw : dir.damaged_ )
+	iop.mergeComp( raw, toString(nr++).c_str() );
+    for ( int idx=0; idx<dir.extra_.size(); idx++ )
+	iop.add( dir.extra_.getKey(idx).buf(), dir.extra_.getValue(idx).buf() );
+    const BufferString omf = indexPath( grpid );
+    if ( !iop.write(omf.buf(),sKeyOmfType) )
     {
-	ErrMsg( BufferString("IOMan::writeDir - ",iop.errMsg()) );
+	errmsg_ = BufferString( "IOMan - cannot write the entry index '", omf,
+				"': " ).add( iop.errMsg() );
 	return false;
     }
+    return true;
+}
+
+bool IOMan::hasData( int grpid, const Entry& e ) const
+{
+    PtrMan<IOObj> obj = toIOObj( grpid, e );
+    return obj->implExists( true );
+}
+
+bool IOMan::isVisible( int grpid, const Entry& e ) const
+{
+    return e.writers_.isEmpty() || e.writers_.isPresent(myStamp().buf())
+	|| hasData( grpid, e );
+}
+
+void IOMan::tidy( int grpid, Dir& dir ) const
+{
+    for ( size_t idx=dir.entries_.size(); idx-->0; )
+    {
+	Entry& e = dir.entries_[idx];
+	if ( e.writers_.isEmpty() ) continue;
+	if ( hasData(grpid,e) )
+	    { e.writers_.setEmpty(); continue; }
+	for ( int iw=e.writers_.size()-1; iw>=0; iw-- )
+	    if ( !File::isProcessStampAlive(e.writers_.get(iw).buf()) )
+		e.writers_.removeSingle( iw );
+	if ( e.writers_.isEmpty() )	// its writers died before the data
+	    dir.entries_.erase( dir.entries_.begin() + idx );
+    }
+}
+
+bool IOMan::changeDir( int grpid, const std::function<bool(Dir&)>& change )
+{
+    errmsg_.setEmpty();
+    const BufferString path = dirPath( grpid );
+    if ( survdir_.isEmpty() || path.isEmpty() )
+	{ errmsg_ = "IOMan - no survey or no such object kind"; return false; }
+    if ( !File::isDirectory(path.buf()) && !File::createDir(path.buf()) )
+	{ errmsg_ = BufferString( "IOMan - cannot create '", path, "'" );
+	  return false; }
+    const File::ExclusiveLock lock( FilePath(path.buf(),".omf.lock")
+					.fullPath().buf() );
+    if ( !lock.isLocked() )
+	{ errmsg_ = BufferString( "IOMan - ", lock.errMsg() ); return false; }
+    Dir fresh;
+    readIndex( grpid, fresh );
+    if ( fresh.unreadable_ )
+    {
+	errmsg_ = fresh.problems_.isEmpty() ? BufferString("IOMan - damaged"
+		" entry index") : fresh.problems_.get( 0 );
+	return false;
+    }
+    tidy( grpid, fresh );
+    if ( !change(fresh) )
+	return false;
+    File::removeStaleTemps( path.buf() );
+    if ( !writeIndex(grpid,fresh) )
+	return false;
+    getStamp( indexPath(grpid).buf(), fresh.stamp_ );
+    dirs_[grpid] = fresh;
     return true;
 }
 
@@ -212,7 +390,8 @@ IOObj* IOMan::get( const MultiID& key ) const
     if ( !dir ) return nullptr;
     for ( const Entry& e : dir->entries_ )
 	if ( e.objid_ == key.objectID() )
-	    return toIOObj( key.groupID(), e );
+	    return isVisible( key.groupID(), e ) ? toIOObj( key.groupID(), e )
+						 : nullptr;
     return nullptr;
 }
 
@@ -225,7 +404,8 @@ IOObj* IOMan::getLocal( const char* nm, const char* trgroup ) const
 	const Dir* dir = getDir( grpid );
 	if ( !dir ) continue;
 	for ( const Entry& e : dir->entries_ )
-	    if ( e.name_ == nm && (!trgroup || !*trgroup || e.group_ == trgroup) )
+	    if ( e.name_ == nm && (!trgroup || !*trgroup || e.group_ == trgroup)
+	      && isVisible(grpid,e) )
 		return toIOObj( grpid, e );
     }
     return nullptr;
@@ -239,6 +419,7 @@ void IOMan::getEntries( const IOObjContext& ctxt, ObjectSet<IOObj>& objs ) const
     if ( !dir ) return;
     for ( const Entry& e : dir->entries_ )
     {
+	if ( !isVisible(grpid,e) ) continue;
 	IOObj* obj = toIOObj( grpid, e );
 	if ( ctxt.validIOObj(*obj) )
 	    objs.add( obj );
@@ -252,6 +433,26 @@ int IOMan::nrEntries( const IOObjContext& ctxt ) const
     ManagedObjectSet<IOObj> objs;
     getEntries( ctxt, objs );
     return objs.size();
+}
+
+BufferString IOMan::errMsg() const
+{
+    std::lock_guard<std::recursive_mutex> lock( lock_ );
+    return errmsg_;
+}
+
+bool IOMan::checkIndexes( BufferStringSet& msgs ) const
+{
+    std::lock_guard<std::recursive_mutex> lock( lock_ );
+    bool allok = true;
+    for ( int st=0; st<IOObjContext::nrStdDirs(); st++ )
+    {
+	const Dir* dir = getDir( IOObjContext::getStdDirData(st)->id_ );
+	if ( !dir || dir->problems_.isEmpty() ) continue;
+	allok = false;
+	msgs.add( dir->problems_ );
+    }
+    return allok;
 }
 
 static BufferString safeFileName( const char* nm )
@@ -269,64 +470,143 @@ static BufferString safeFileName( const char* nm )
 IOObj* IOMan::createEntry( const IOObjContext& ctxt, const char* nm )
 {
     MultiID key;
+    bool isnew = false;
     {
 	std::lock_guard<std::recursive_mutex> lock( lock_ );
 	const int grpid = ctxt.getSelKey().groupID();
-	Dir* dir = getDir( grpid );
-	if ( !dir || !nm || !*nm ) return nullptr;
-	for ( const Entry& e : dir->entries_ )
-	    if ( e.name_ == nm && e.group_ == ctxt.trgroup_ )
-		return toIOObj( grpid, e );
-	Entry e;
-	e.objid_ = dir->nextid_++;
-	e.name_ = nm; e.group_ = ctxt.trgroup_; e.translator_ = ctxt.deftransl_;
-	e.fnm_ = BufferString( safeFileName(nm).buf(), "_" ).add( e.objid_ );
-	if ( !ctxt.ext_.isEmpty() ) e.fnm_.add( "." ).add( ctxt.ext_ );
-	dir->entries_.push_back( e );
-	if ( !writeDir(grpid) )
+	if ( !nm || !*nm )
+	    { errmsg_ = "IOMan::createEntry - no name given"; return nullptr; }
+	const bool ok = changeDir( grpid, [&]( Dir& dir )
 	{
-	    dir->entries_.pop_back();
+	    for ( Entry& e : dir.entries_ )
+	    {
+		if ( e.name_ != nm || e.group_ != ctxt.trgroup_ ) continue;
+		key = MultiID( grpid, e.objid_ );
+		// Another live process is writing its first data too: it
+		// must not be removed if that one dies.
+		if ( !e.writers_.isEmpty()
+		  && !e.writers_.isPresent(myStamp().buf()) )
+		    { e.writers_.add( myStamp() ); return true; }
+		return false;
+	    }
+	    od_int64 id = dir.nextid_;
+	    for ( const Entry& e : dir.entries_ )
+		id = std::max( id, od_int64(e.objid_)+1 );
+	    for ( const int did : dir.damagedids_ )
+		id = std::max( id, od_int64(did)+1 );
+	    if ( id > maxObjectID() )
+	    {
+		errmsg_ = BufferString( "IOMan::createEntry - no object ID left"
+			" in '", indexPath(grpid), "': the IDs have reached " )
+			.add( maxObjectID() );
+		return false;
+	    }
+	    Entry e;
+	    e.objid_ = int( id );
+	    e.name_ = nm; e.group_ = ctxt.trgroup_;
+	    e.translator_ = ctxt.deftransl_;
+	    e.fnm_ = BufferString( safeFileName(nm).buf(), "_" ).add( e.objid_ );
+	    if ( !ctxt.ext_.isEmpty() ) e.fnm_.add( "." ).add( ctxt.ext_ );
+	    e.writers_.add( myStamp() );
+	    dir.entries_.push_back( e );
+	    dir.nextid_ = id + 1;
+	    key = MultiID( grpid, e.objid_ );
+	    isnew = true;
+	    return true;
+	} );
+	if ( !ok && key.isUdf() )
+	{
+	    ErrMsg( errmsg_ );
 	    return nullptr;
 	}
-	key = MultiID( grpid, e.objid_ );
     }
-    entryAdded.trigger( key );
+    if ( isnew )
+	entryAdded.trigger( key );
     return get( key );
 }
 
 bool IOMan::commitChanges( const IOObj& obj )
 {
     std::lock_guard<std::recursive_mutex> lock( lock_ );
-    Dir* dir = getDir( obj.key().groupID() );
-    if ( !dir ) return false;
-    for ( Entry& e : dir->entries_ )
+    const MultiID& key = obj.key();
+    const bool ok = changeDir( key.groupID(), [&]( Dir& dir )
     {
-	if ( e.objid_ != obj.key().objectID() ) continue;
-	const Entry old = e;
-	e.name_ = obj.name(); e.group_ = obj.group();
-	e.translator_ = obj.translator(); e.fnm_ = obj.fileName();
-	e.pars_ = obj.pars();
-	if ( writeDir(obj.key().groupID()) ) return true;
-	e = old;
+	for ( Entry& e : dir.entries_ )
+	{
+	    if ( e.objid_ != key.objectID() ) continue;
+	    e.name_ = obj.name(); e.group_ = obj.group();
+	    e.translator_ = obj.translator(); e.fnm_ = obj.fileName();
+	    e.pars_ = obj.pars();
+	    return true;
+	}
+	errmsg_ = BufferString( "IOMan::commitChanges - no entry ",
+				key.toString(), " in '" )
+		.add( indexPath(key.groupID()) ).add( "'" );
 	return false;
-    }
-    return false;
+    } );
+    if ( !ok ) ErrMsg( errmsg_ );
+    return ok;
 }
 
 bool IOMan::removeEntry( const MultiID& key )
 {
     {
 	std::lock_guard<std::recursive_mutex> lock( lock_ );
-	Dir* dir = getDir( key.groupID() );
-	if ( !dir ) return false;
-	auto it = std::find_if( dir->entries_.begin(), dir->entries_.end(),
+	const bool ok = changeDir( key.groupID(), [&]( Dir& dir )
+	{
+	    auto it = std::find_if( dir.entries_.begin(), dir.entries_.end(),
 		[&key]( const Entry& e ) { return e.objid_ == key.objectID(); } );
-	if ( it == dir->entries_.end() ) return false;
-	dir->entries_.erase( it );
-	if ( !writeDir(key.groupID()) ) return false;
+	    if ( it == dir.entries_.end() ) return false;
+	    dir.entries_.erase( it );
+	    return true;
+	} );
+	if ( !ok ) return false;
     }
     entryRemoved.trigger( key );
     return true;
+}
+
+bool IOMan::setDataComplete( const MultiID& key )
+{
+    std::lock_guard<std::recursive_mutex> lock( lock_ );
+    const Dir* dir = getDir( key.groupID() );
+    if ( !dir ) return false;
+    for ( const Entry& e : dir->entries_ )
+    {
+	if ( e.objid_ != key.objectID() ) continue;
+	if ( e.writers_.isEmpty() ) return true;
+	if ( !hasData(key.groupID(),e) ) return false;
+	// The fresh read under the lock drops the writers of complete data.
+	return changeDir( key.groupID(), []( Dir& ) { return true; } );
+    }
+    return false;
+}
+
+// New entries of this process that never got their data go with it.
+void IOMan::dropUnfinished()
+{
+    std::lock_guard<std::recursive_mutex> lock( lock_ );
+    if ( survdir_.isEmpty() )
+	return;
+    std::vector<int> grpids;
+    for ( const auto& it : dirs_ )
+	for ( const Entry& e : it.second.entries_ )
+	    if ( e.writers_.isPresent(myStamp().buf()) )
+		{ grpids.push_back( it.first ); break; }
+    for ( const int grpid : grpids )
+	changeDir( grpid, [&]( Dir& dir )
+	{
+	    for ( size_t idx=dir.entries_.size(); idx-->0; )
+	    {
+		Entry& e = dir.entries_[idx];
+		const int myidx = e.writers_.indexOf( myStamp().buf() );
+		if ( myidx < 0 ) continue;
+		e.writers_.removeSingle( myidx );
+		if ( e.writers_.isEmpty() )
+		    dir.entries_.erase( dir.entries_.begin() + idx );
+	    }
+	    return true;
+	} );
 }
 
 IODirEntryList::IODirEntryList( const IODir& dir, const IOObjContext& ctxt )

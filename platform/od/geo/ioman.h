@@ -2,10 +2,21 @@
 // The data store: a data root holds surveys; each survey folder holds its
 // ".survey" file, "Misc", and one folder per object kind with an index file
 // ".omf" of its entries (key, name, group, translator, file, pars).
+//
+// Any number of processes may change one index: each change takes the
+// folder's lock file ".omf.lock", reads the index afresh, applies itself and
+// renames the new index over the old one before the lock goes. Readers see
+// the old or the new index, never a half one. A new entry is "pending" (its
+// writers are named in it) until its data file exists: other processes do
+// not see it before, and the next change removes it when its writers died
+// without data. Damaged entries are left out with a message naming the
+// index and the entry, and kept in the file as they are.
 
+#include "bufstringset.h"
 #include "callback.h"
 #include "ioobj.h"
 #include "survinfo.h"
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -41,6 +52,16 @@ public:
     IOObj*		createEntry(const IOObjContext&,const char* name);
     bool		commitChanges(const IOObj&);
     bool		removeEntry(const MultiID&);
+    // The writers of an entry's data call this once the data is in place:
+    // a new entry then stops being pending.
+    bool		setDataComplete(const MultiID&);
+    // Why the last change of the data store failed.
+    BufferString	errMsg() const;
+    // Reads every folder's index; false with the messages when an index or
+    // one of its entries is damaged.
+    bool		checkIndexes(BufferStringSet& msgs) const;
+    // Object IDs stay below the undefined value.
+    static int		maxObjectID()	{ return mUdf(int) - 1; }
 
     CNotifier<IOMan,MultiID>	entryAdded;
     CNotifier<IOMan,MultiID>	entryRemoved;
@@ -53,21 +74,40 @@ protected:
 	int		objid_;
 	BufferString	name_, group_, translator_, fnm_;
 	IOPar		pars_;
+	BufferStringSet	writers_;	// while pending: process stamps
     };
     struct Dir
     {
 	bool		read_ = false;
+	od_int64	stamp_[4] = { -1, -1, -1, -1 };
 	std::vector<Entry> entries_;
-	int		nextid_ = 1;
+	std::vector<IOPar> damaged_;	// kept as read
+	IOPar		extra_;		// lines of no entry, kept as read
+	BufferStringSet	problems_;
+	bool		unreadable_ = false;	// refuses changes
+	od_int64	nextid_ = 1;
+	std::vector<int> damagedids_;
     };
     BufferString	survdir_;
     mutable std::map<int,Dir> dirs_;
     mutable std::recursive_mutex lock_;
+    mutable BufferString mystamp_;
+    mutable int		mypid_ = -1;
+    const BufferString&	myStamp() const;
+    mutable BufferString errmsg_;
 
     Dir*		getDir(int grpid) const;
-    bool		writeDir(int grpid) const;
     BufferString	dirPath(int grpid) const;
+    BufferString	indexPath(int grpid) const;
     IOObj*		toIOObj(int grpid,const Entry&) const;
+    bool		isVisible(int grpid,const Entry&) const;
+    bool		hasData(int grpid,const Entry&) const;
+    void		readIndex(int grpid,Dir&) const;
+    bool		writeIndex(int grpid,const Dir&) const;
+    void		tidy(int grpid,Dir&) const;
+    // Under the folder's lock on a fresh read: the change, then the write.
+    bool		changeDir(int grpid,const std::function<bool(Dir&)>&);
+    void		dropUnfinished();
 };
 
 mGlobal(Geo) IOMan& IOM();

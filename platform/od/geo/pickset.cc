@@ -327,6 +327,7 @@ bool PickSetTranslator::store( const Pick::Set& ps, const IOObj* ioobj,
     BufferString wrerr;
     if ( !ObjFile::write(fnm.buf(),sPickFileType,iop,std::string(),wrerr) )
 	{ err = uiString( BufferString(what,fnm,"': ",wrerr) ); return false; }
+    IOM().setDataComplete( ioobj->key() );
 
     const char* newtype = ps.isPolygon() ? Pick::Set::sKeyPolygon()
 					 : Pick::Set::sKeyPickSet();

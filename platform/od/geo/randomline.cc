@@ -1,6 +1,6 @@
 #include "randomline.h"
 #include "emobjfile.h"
-#include "ioobj.h"
+#include "ioman.h"
 #include "ptrman.h"
 
 namespace Geometry
@@ -70,6 +70,7 @@ bool RandomLineSetTranslator::store( const Geometry::RandomLineSet& rls,
     BufferString wrerr;
     if ( !ObjFile::write(fnm.buf(),sRdlFileType,iop,std::string(),wrerr) )
 	{ err = uiString( BufferString(what,fnm,"': ",wrerr) ); return false; }
+    IOM().setDataComplete( ioobj->key() );
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "seisbinfile.h"
+#include "emobjfile.h"
 #include "filepath.h"
-#include <atomic>
+#include "filetemp.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -55,6 +56,11 @@ bool InFile::open( const char* fnm, const char* type, BufferString& err )
 	err = BufferString( "damaged header: ", hdr_.errMsg() );
 	close(); return false;
     }
+    // Files of earlier versions have no header checksum.
+    BufferString sumerr;
+    if ( !ObjFile::checkHeaderText(txt,false,sumerr) )
+	{ err = "damaged header (checksum mismatch)"; close(); return false; }
+    hdr_.removeWithKey( ObjFile::sKeyHeaderChecksum() );
     dataoffs_ = offs;
     return true;
 }
@@ -85,18 +91,23 @@ bool OutFile::open( const char* fnm, const IOPar& hdr, const char* type,
 {
     discard();
     fnm_ = fnm;
-    static std::atomic<int> counter( 0 );
     const FilePath fp( fnm );
-    tmpfnm_ = FilePath( fp.pathOnly().buf(),
-		BufferString(".",fp.fileName().buf(),".").add(int(getpid()))
-		.add(".").add(counter++).add(".tmp").buf() ).fullPath();
-    fd_ = ::open( tmpfnm_.buf(), O_RDWR|O_CREAT|O_EXCL|O_CLOEXEC, 0644 );
+    File::removeStaleTemps( fp.pathOnly().buf(), fp.fileName().buf() );
+    for ( int attempt=0; fd_<0 && attempt<100; attempt++ )
+    {
+	tmpfnm_ = File::tempNameBeside( fnm );
+	fd_ = ::open( tmpfnm_.buf(), O_RDWR|O_CREAT|O_EXCL|O_CLOEXEC, 0644 );
+	if ( fd_ < 0 && errno != EEXIST ) break;
+    }
     if ( fd_ < 0 )
     {
 	err = BufferString( "cannot create '", tmpfnm_, "': " ).add(errnoText());
+	tmpfnm_.setEmpty();
 	return false;
     }
-    const BufferString txt = hdr.toFileText( type );
+    std::string txt = hdr.toFileText( type ).stdStr();
+    if ( !ObjFile::sealHeaderText(txt) )
+	{ err = "cannot format the header"; discard(); return false; }
     if ( align < 8 ) align = 8;
     const od_int64 txtlen = txt.size();
     dataoffs_ = ( (cFirstLineLen + txtlen + align - 1) / align ) * align;
@@ -107,7 +118,7 @@ bool OutFile::open( const char* fnm, const IOPar& hdr, const char* type,
 	{ err = "header too large"; discard(); return false; }
     std::string block( size_t(dataoffs_), '\n' );
     std::memcpy( block.data(), first, cFirstLineLen );
-    std::memcpy( block.data()+cFirstLineLen, txt.buf(), size_t(txtlen) );
+    std::memcpy( block.data()+cFirstLineLen, txt.data(), size_t(txtlen) );
     const char* p = block.data();
     od_int64 left = dataoffs_, offs = 0;
     while ( left > 0 )
@@ -177,6 +188,7 @@ bool OutFile::commit( BufferString& err )
 	return false;
     }
     tmpfnm_.setEmpty();
+    File::syncDir( FilePath(fnm_.buf()).pathOnly().buf() );
     return true;
 }
 

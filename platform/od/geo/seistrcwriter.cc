@@ -1,10 +1,15 @@
 #include "seistrcwriter.h"
 #include "file.h"
+#include "filepath.h"
+#include "filetemp.h"
+#include "ioman.h"
 #include "seisstorage.h"
 #include "survgeom2d.h"
 #include "survinfo.h"
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 struct SeisTrcWriter::Out
 {
@@ -25,7 +30,72 @@ SeisTrcWriter::SeisTrcWriter( const IOObj* ioobj )
 
 SeisTrcWriter::~SeisTrcWriter()
 {
+    discard();
+}
+
+void SeisTrcWriter::discard()
+{
     deepErase( outs_ );
+    if ( !tmpdir_.isEmpty() )
+	File::removeDir( tmpdir_.buf() );
+    tmpdir_.setEmpty();
+}
+
+bool SeisTrcWriter::makeTempDir()
+{
+    if ( !tmpdir_.isEmpty() ) return true;
+    const BufferString dir = ioobj_->mainFileName();
+    const FilePath fp( dir.buf() );
+    const BufferString parent = fp.pathOnly();
+    if ( !File::isDirectory(parent.buf()) && !File::createDir(parent.buf()) )
+	return setFailure( parent.buf(), "cannot create the folder" );
+    File::removeStaleTemps( parent.buf(), fp.fileName().buf() );
+    for ( int attempt=0; attempt<100; attempt++ )
+    {
+	const BufferString tmp = File::tempNameBeside( dir.buf() );
+	if ( ::mkdir(tmp.buf(),0755) == 0 )
+	    { tmpdir_ = tmp; return true; }
+	if ( errno != EEXIST ) break;
+    }
+    return setFailure( dir.buf(), BufferString("cannot create a temporary"
+			" folder beside it: ",std::strerror(errno)).buf() );
+}
+
+// The lines not written again come along, then the folders swap.
+bool SeisTrcWriter::commit2D()
+{
+    const BufferString dir = ioobj_->mainFileName();
+    BufferString err;
+    if ( File::isDirectory(dir.buf()) )
+    {
+	BufferStringSet fnms;
+	File::listDir( dir.buf(), fnms, true );
+	for ( const auto& fnm : fnms )
+	{
+	    Pos::GeomID gid;
+	    if ( !Seis::isLineFileName(fnm.buf(),gid) ) continue;
+	    const BufferString newfnm = FilePath( tmpdir_.buf(), fnm.buf() )
+					    .fullPath();
+	    if ( File::exists(newfnm.buf()) ) continue;
+	    if ( !File::linkOrCopy(FilePath(dir.buf(),fnm.buf()).fullPath()
+				   .buf(),newfnm.buf(),err) )
+		return setFailure( dir.buf(), err.buf() );
+	}
+	File::syncDir( tmpdir_.buf() );
+	if ( !File::exchange(tmpdir_.buf(),dir.buf(),err) )
+	    return setFailure( dir.buf(), err.buf() );
+	// tmpdir_ now holds the old lines
+    }
+    else
+    {
+	File::syncDir( tmpdir_.buf() );
+	if ( ::rename(tmpdir_.buf(),dir.buf()) != 0 )
+	    return setFailure( dir.buf(), BufferString("cannot rename '",
+		    tmpdir_,"' to it: ").add(std::strerror(errno)).buf() );
+	tmpdir_.setEmpty();
+    }
+    File::syncDir( FilePath(dir.buf()).pathOnly().buf() );
+    return true;
 }
 
 bool SeisTrcWriter::setFailure( const char* fnm, const char* why )
@@ -65,7 +135,7 @@ void SeisTrcWriter::setLineSampling( Pos::GeomID gid,
     o->lay_.hs_.stop_ = BinID( 0, t.start + t.nrSteps()*t.step );
     o->lay_.hs_.step_ = BinID( 1, t.step );
     o->lay_.zs_ = zs;
-    o->fnm_ = Seis::lineFileName( *ioobj_, gid );
+    o->fnm_ = Seis::lineFileName( *ioobj_, gid );	// the final name
     outs_.add( o );
 }
 
@@ -84,9 +154,8 @@ bool SeisTrcWriter::openOut( Out& o )
     else
     {
 	lay.linename_ = Survey::GM().getName( lay.geomid_ );
-	const BufferString dir = ioobj_->mainFileName();
-	if ( !File::isDirectory(dir.buf()) && !File::createDir(dir.buf()) )
-	    return setFailure( dir.buf(), "cannot create the data set folder" );
+	if ( !makeTempDir() )
+	    return false;
     }
     lay.compnms_ = compnms_;
     if ( lay.compnms_.isEmpty() ) lay.compnms_.add( "Component 1" );
@@ -98,7 +167,11 @@ bool SeisTrcWriter::openOut( Out& o )
     IOPar hdr;
     lay.fillPar( hdr );
     BufferString err;
-    if ( !o.outf_.open(o.fnm_.buf(),hdr,Seis::StoredLayout::sFileType(
+    const BufferString outfnm = lay.is2d_
+	? FilePath( tmpdir_.buf(), FilePath(o.fnm_.buf()).fileName().buf() )
+		.fullPath()
+	: o.fnm_;
+    if ( !o.outf_.open(outfnm.buf(),hdr,Seis::StoredLayout::sFileType(
 							lay.is2d_),err)
       || !o.outf_.setDataSize(lay.nrTraces()*lay.recBytes(),err) )
 	return setFailure( o.fnm_.buf(), err.buf() );
@@ -191,20 +264,23 @@ bool SeisTrcWriter::close()
     if ( closed_ ) return isOK();
     closed_ = true;
     if ( !isOK() )
-	{ deepErase( outs_ ); return false; }
+	{ discard(); return false; }
     if ( !is2d_ && outs_.isEmpty() )
 	outs_.add( new Out );
     for ( Out* o : outs_ )
     {
-	if ( !openOut(*o) ) { deepErase( outs_ ); return false; }
+	if ( !openOut(*o) ) { discard(); return false; }
 	BufferString err;
 	if ( !o->outf_.commit(err) )
 	{
 	    setFailure( o->fnm_.buf(), err.buf() );
-	    deepErase( outs_ );
+	    discard();
 	    return false;
 	}
     }
-    deepErase( outs_ );
+    if ( is2d_ && !tmpdir_.isEmpty() && !commit2D() )
+	{ discard(); return false; }
+    discard();
+    IOM().setDataComplete( ioobj_->key() );
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Writes seismic traces in our stored form: a 3D volume, or lines of a 2D
 // data set. Output goes to temporary files that close() renames over the
-// stored ones.
+// stored ones; a 2D data set is built in a temporary folder (holding the
+// lines not written again as links) that close() swaps with the stored one,
+// so readers see the whole old or the whole new data set.
 
 #include "ioobj.h"
 #include "ptrman.h"
@@ -52,8 +54,12 @@ protected:
     od_int64		nrwritten_ = 0;
     bool		closed_ = false;
     std::vector<char>	recbuf_;
+    BufferString	tmpdir_;	// 2D: the new data set folder
 
     Out*		getOut(const SeisTrc&);
     bool		openOut(Out&);
     bool		setFailure(const char* fnm,const char* why);
+    bool		makeTempDir();
+    bool		commit2D();
+    void		discard();
 };

@@ -224,6 +224,7 @@ bool GeometryManager::store( const Geometry2D& geom, const IOObj& ioobj,
       || !outf.writeAt(buf.data(),od_int64(buf.size()),0,err)
       || !outf.commit(err) )
 	return fail( err );
+    IOM().setDataComplete( ioobj.key() );
     return true;
 }
 

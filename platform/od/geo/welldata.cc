@@ -119,6 +119,7 @@ bool Writer::put( const IOObj& ioobj, const Data& wd, uiString& err )
     BufferString wrerr;
     if ( !ObjFile::write(fnm.buf(),sWellFileType,iop,std::string(),wrerr) )
 	{ err = uiString( BufferString(what,fnm,"': ",wrerr) ); return false; }
+    IOM().setDataComplete( ioobj.key() );
     MGR().removeObject( ioobj.key() );
     return true;
 }

@@ -1,0 +1,344 @@
+// The entry index under damage, at the end of the ID range, and with new
+// entries whose writers live, died, or finished.
+
+#include "errmsg.h"
+#include "file.h"
+#include "filepath.h"
+#include "filetemp.h"
+#include "ioman.h"
+#include "pickset.h"
+#include "ptrman.h"
+#include "tempsurvey.h"
+#include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+const char* sGroup = "PickSet Group";
+
+BufferString entryText( int nr, int id, const char* nm,
+			const char* extra=nullptr )
+{
+    BufferString txt;
+    txt.add( nr ).add( ".ID: " ).add( id ).add( "\n" )
+       .add( nr ).add( ".Name: " ).add( nm ).add( "\n" )
+       .add( nr ).add( ".Group: " ).add( sGroup ).add( "\n" )
+       .add( nr ).add( ".Translator: Orv\n" )
+       .add( nr ).add( ".File: " ).add( nm ).add( "_" ).add( id )
+       .add( ".pck\n" );
+    if ( extra ) txt.add( extra );
+    return txt;
+}
+
+class DataStoreTest : public TempSurveyTest
+{
+protected:
+    void SetUp() override
+    {
+	makeSurvey( "storetest", "Store_Survey", 1000.f,
+		    ZDomain::Def::DepthMeter );
+	omf_ = FilePath( IOM().surveyDir().buf(), "Locations", ".omf" )
+		.fullPath();
+    }
+    const IOObjContext& ctxt() const
+    { return PickSetTranslatorGroup::ioContext(); }
+    void writeIndex( const BufferString& body, bool withend=true )
+    {
+	BufferString txt( "#IOPar Object Management file\n" );
+	txt.add( body );
+	if ( withend ) txt.add( "#end\n" );
+	BufferString err;
+	ASSERT_TRUE( File::writeAtomic(omf_.buf(),txt,err) ) << err;
+    }
+    BufferString indexText() const
+    {
+	BufferString txt;
+	File::getContent( omf_.buf(), txt );
+	return txt;
+    }
+    BufferStringSet names() const
+    {
+	ManagedObjectSet<IOObj> objs;
+	IOM().getEntries( ctxt(), objs );
+	BufferStringSet nms;
+	for ( const IOObj* o : objs ) nms.add( o->name() );
+	return nms;
+    }
+    bool storeData( const char* nm )
+    {
+	PtrMan<IOObj> obj = IOM().getLocal( nm, sGroup );
+	if ( !obj ) return false;
+	RefMan<Pick::Set> ps = new Pick::Set( nm );
+	ps->add( Pick::Location(Coord3(1,2,3)) );
+	uiString err;
+	return PickSetTranslator::store( *ps, obj, err );
+    }
+
+    BufferString	omf_;
+};
+
+} // namespace
+
+
+struct IDCase { od_int64 nextid; int nrcreated; };
+class DataStoreIDs : public DataStoreTest,
+		     public ::testing::WithParamInterface<IDCase> {};
+
+TEST_P( DataStoreIDs, StopAtTheTopOfTheRangeWithAClearError )
+{
+    const IDCase& c = GetParam();
+    writeIndex( BufferString("Next ID: ").add(c.nextid).add("\n") );
+    int nrmade = 0;
+    od_int64 lastid = -1;
+    OD::LogRecorder rec;
+    for ( int idx=0; idx<3; idx++ )
+    {
+	PtrMan<IOObj> obj = IOM().createEntry( ctxt(),
+				BufferString("Set ",idx).buf() );
+	if ( !obj ) break;
+	nrmade++;
+	lastid = obj->key().objectID();
+	EXPECT_GT( lastid, 0 );
+	EXPECT_LE( lastid, IOMan::maxObjectID() );
+    }
+    EXPECT_EQ( nrmade, c.nrcreated );
+    if ( nrmade )
+	EXPECT_EQ( lastid, c.nextid + nrmade - 1 );
+    if ( nrmade < 3 )
+    {
+	EXPECT_TRUE( IOM().errMsg().contains("no object ID left") )
+	    << IOM().errMsg();
+	EXPECT_TRUE( IOM().errMsg().contains(omf_.buf()) );
+	EXPECT_TRUE( rec.hasError("no object ID left") );
+    }
+}
+INSTANTIATE_TEST_SUITE_P( NextIDs, DataStoreIDs, ::testing::Values(
+    IDCase{ 1, 3 },
+    IDCase{ IOMan::maxObjectID()-1, 2 },
+    IDCase{ IOMan::maxObjectID(), 1 },
+    IDCase{ od_int64(2147483647), 0 },
+    IDCase{ od_int64(1)<<40, 0 } ) );
+
+TEST_F( DataStoreTest, AnEntryAtTheTopIDLeavesNoRoomAbove )
+{
+    writeIndex( BufferString("Next ID: 2\n")
+		.add(entryText(0,IOMan::maxObjectID(),"Top")) );
+    EXPECT_EQ( names().size(), 1 );
+    OD::LogRecorder rec;
+    EXPECT_FALSE( IOM().createEntry(ctxt(),"Above") );
+    EXPECT_TRUE( IOM().errMsg().contains("no object ID left") );
+}
+
+
+struct DamageCase { const char* what; const char* entry1; int nrgood;
+		    const char* msg; };
+class DamagedIndex : public DataStoreTest,
+		     public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P( DamagedIndex, LeavesTheEntryOutNamesItAndKeepsIt )
+{
+    const DamageCase& c = GetParam();
+    writeIndex( BufferString("Next ID: 4\n").add(entryText(0,1,"First"))
+		.add(c.entry1).add(entryText(2,3,"Third")) );
+    OD::LogRecorder rec;
+    const BufferStringSet nms = names();
+    EXPECT_EQ( nms.size(), c.nrgood ) << nms.cat(", ");
+    EXPECT_TRUE( nms.isPresent("First") && nms.isPresent("Third") );
+    bool named = false;
+    for ( const auto& err : rec.errors() )
+	named = named || ( BufferString(err.c_str()).contains(omf_.buf())
+			&& BufferString(err.c_str()).contains(c.msg) );
+    EXPECT_TRUE( named ) << c.what;
+
+    BufferStringSet msgs;
+    EXPECT_FALSE( IOM().checkIndexes(msgs) );
+    EXPECT_FALSE( msgs.isEmpty() );
+
+    // Changes go on, and the damaged lines stay for someone to repair.
+    PtrMan<IOObj> added = IOM().createEntry( ctxt(), "Added" );
+    ASSERT_TRUE( added ) << IOM().errMsg();
+    EXPECT_GE( added->key().objectID(), 4 );
+    EXPECT_TRUE( names().isPresent("Added") );
+    const BufferString after = indexText();
+    BufferStringSet damagedvals;
+    for ( const char* p=c.entry1; *p; )
+    {
+	const char* eol = std::strchr( p, '\n' );
+	const BufferString line( std::string(p,eol).c_str() );
+	const char* colon = std::strstr( line.buf(), ": " );
+	if ( colon )
+	    EXPECT_TRUE( after.contains(colon) ) << colon << "\n" << after;
+	p = eol + 1;
+    }
+}
+INSTANTIATE_TEST_SUITE_P( Entries, DamagedIndex, ::testing::Values(
+    DamageCase{ "ID not a number", "1.ID: 2x\n1.Name: Second\n1.Group: "
+	"PickSet Group\n1.Translator: Orv\n1.File: Second_2.pck\n", 2,
+	"entry 1 of" },
+    DamageCase{ "ID beyond the range", "1.ID: 2147483647\n1.Name: Second\n"
+	"1.Group: PickSet Group\n1.Translator: Orv\n1.File: S.pck\n", 2,
+	"out of range" },
+    DamageCase{ "ID twice", "1.ID: 1\n1.Name: Second\n1.Group: PickSet Group\n"
+	"1.Translator: Orv\n1.File: Second_1.pck\n", 2, "used twice" },
+    DamageCase{ "no name", "1.ID: 2\n1.Group: PickSet Group\n"
+	"1.Translator: Orv\n1.File: Second_2.pck\n", 2, "no name" },
+    DamageCase{ "no file", "1.ID: 2\n1.Name: Second\n1.Group: PickSet Group\n"
+	"1.Translator: Orv\n", 2, "('Second') is damaged (no file name)" },
+    DamageCase{ "line of no entry", "1.ID: 2\n1.Name: Second\n1.Group: "
+	"PickSet Group\n1.Translator: Orv\n1.File: Second_2.pck\n"
+	"1x.Name: stray\n", 3, "belongs to no entry" } ) );
+
+struct BadFileCase { const char* what; const char* body; bool withend;
+		     int nrread; const char* msg; };
+class DamagedIndexFile : public DataStoreTest,
+			 public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P( DamagedIndexFile, IsNotChanged )
+{
+    const BadFileCase& c = GetParam();
+    writeIndex( BufferString(c.body), c.withend );
+    const BufferString before = indexText();
+    OD::LogRecorder rec;
+    EXPECT_EQ( names().size(), c.nrread );
+    EXPECT_TRUE( rec.hasError(omf_.buf()) ) << c.what;
+    EXPECT_FALSE( IOM().createEntry(ctxt(),"New") );
+    EXPECT_TRUE( IOM().errMsg().contains(omf_.buf()) ) << IOM().errMsg();
+    EXPECT_TRUE( IOM().errMsg().contains(c.msg) ) << IOM().errMsg();
+    EXPECT_EQ( indexText(), before );
+}
+INSTANTIATE_TEST_SUITE_P( Files, DamagedIndexFile, ::testing::Values(
+    BadFileCase{ "truncated", "Next ID: 3\n0.ID: 1\n0.Name: A\n", false, 0,
+		 "is damaged" },
+    BadFileCase{ "Next ID not a number", "Next ID: 3x\n0.ID: 1\n0.Name: A\n"
+		 "0.Group: PickSet Group\n0.Translator: Orv\n0.File: A.pck\n",
+		 true, 1, "'Next ID' is '3x'" },
+    BadFileCase{ "Next ID negative", "Next ID: -5\n", true, 0,
+		 "'Next ID' is '-5'" } ) );
+
+TEST_F( DataStoreTest, WrongFileTypeIsRefused )
+{
+    BufferString err;
+    ASSERT_TRUE( File::writeAtomic(omf_.buf(),BufferString("#IOPar Survey Info"
+		"\nNext ID: 3\n#end\n"),err) );
+    OD::LogRecorder rec;
+    EXPECT_TRUE( names().isEmpty() );
+    EXPECT_FALSE( IOM().createEntry(ctxt(),"New") );
+    EXPECT_TRUE( IOM().errMsg().contains(omf_.buf()) );
+}
+
+
+namespace
+{
+// A child that reports its stamp and then waits to be killed.
+struct LiveWriter
+{
+    LiveWriter()
+    {
+	int fds[2];
+	if ( ::pipe(fds) != 0 ) return;
+	pid_ = ::fork();
+	if ( pid_ == 0 )
+	{
+	    const BufferString st = File::processStamp();
+	    (void)!::write( fds[1], st.buf(), size_t(st.size()) );
+	    ::close( fds[1] );
+	    while ( true ) ::pause();
+	}
+	::close( fds[1] );
+	char buf[64] = { 0 };
+	(void)!::read( fds[0], buf, sizeof(buf)-1 );
+	::close( fds[0] );
+	stamp_ = buf;
+    }
+    ~LiveWriter()	{ kill(); }
+    void kill()
+    {
+	if ( pid_ <= 0 ) return;
+	::kill( pid_, SIGKILL );
+	int status; ::waitpid( pid_, &status, 0 );
+	pid_ = -1;
+    }
+    pid_t	pid_ = -1;
+    BufferString stamp_;
+};
+}
+
+TEST_F( DataStoreTest, NewEntriesShowOnlyWithTheirData )
+{
+    LiveWriter writer;
+    ASSERT_FALSE( writer.stamp_.isEmpty() );
+    // Its pid with another start: a pid reused since.
+    const BufferString deadstamp( "", int(writer.pid_), ":0" );
+    const BufferString pending( "1.Pending: " );
+    writeIndex( BufferString("Next ID: 5\n")
+	.add(entryText(0,1,"Done"))
+	.add(entryText(1,2,"Writing","1.Pending: ")).add(writer.stamp_).add("\n")
+	.add(entryText(2,3,"Died","2.Pending: ")).add(deadstamp).add("\n")
+	.add(entryText(3,4,"DiedAfterData","3.Pending: ")).add(deadstamp)
+	.add("\n") );
+    std::ofstream( FilePath(IOM().surveyDir().buf(),"Locations",
+			    "DiedAfterData_4.pck").fullPath().buf() ) << "x";
+
+    BufferStringSet nms = names();
+    EXPECT_EQ( nms.cat(","), "Done,DiedAfterData" );
+    EXPECT_FALSE( IOM().get(MultiID(100030,2)) );
+    EXPECT_FALSE( IOM().getLocal("Died",sGroup) );
+
+    // The next change removes what dead writers left without data.
+    PtrMan<IOObj> mine = IOM().createEntry( ctxt(), "Mine" );
+    ASSERT_TRUE( mine );
+    BufferString txt = indexText();
+    EXPECT_FALSE( txt.contains("Name: Died\n") ) << txt;
+    EXPECT_TRUE( txt.contains("Name: Writing\n") ) << txt;
+    EXPECT_TRUE( txt.contains(writer.stamp_.buf()) ) << txt;
+    EXPECT_FALSE( txt.contains(BufferString(deadstamp,"\n").buf()) ) << txt;
+    // This process sees its own new entry, others do not until it has data.
+    EXPECT_TRUE( names().isPresent("Mine") );
+    EXPECT_TRUE( txt.contains(File::processStamp().buf()) );
+    ASSERT_TRUE( storeData("Mine") );
+    EXPECT_FALSE( indexText().contains(File::processStamp().buf()) );
+
+    // The same name from here joins the live writer.
+    PtrMan<IOObj> joined = IOM().createEntry( ctxt(), "Writing" );
+    ASSERT_TRUE( joined );
+    EXPECT_EQ( joined->key(), MultiID(100030,2) );
+    writer.kill();
+    PtrMan<IOObj> other = IOM().createEntry( ctxt(), "Other" );
+    ASSERT_TRUE( other );
+    EXPECT_TRUE( indexText().contains("Name: Writing\n") )
+	<< "a live writer remains";
+}
+
+TEST_F( DataStoreTest, AProcessTakesItsUnfinishedEntriesAlong )
+{
+    const BufferString root = root_, survdir = survdir_;
+    for ( const bool clean : { true, false } )
+    {
+	const pid_t pid = ::fork();
+	if ( pid == 0 )
+	{
+	    BufferString err;
+	    if ( !IOM().setSurvey(root.buf(),survdir.buf(),err) ) ::_exit( 3 );
+	    PtrMan<IOObj> obj = IOM().createEntry( ctxt(),
+				    clean ? "Ended" : "Killed" );
+	    if ( !obj ) ::_exit( 4 );
+	    if ( clean ) std::exit( 0 );	// runs the data store's exit
+	    ::_exit( 0 );			// as a kill: nothing runs
+	}
+	int status = -1;
+	::waitpid( pid, &status, 0 );
+	ASSERT_EQ( WEXITSTATUS(status), 0 );
+    }
+    BufferString txt = indexText();
+    EXPECT_FALSE( txt.contains("Name: Ended") ) << txt;
+    EXPECT_TRUE( txt.contains("Name: Killed") ) << txt;
+    EXPECT_FALSE( names().isPresent("Killed") );
+    PtrMan<IOObj> obj = IOM().createEntry( ctxt(), "Next" );
+    ASSERT_TRUE( obj );
+    EXPECT_FALSE( indexText().contains("Name: Killed") );
+}
