@@ -8,6 +8,9 @@
 #include "ioman.h"
 #include "pickset.h"
 #include "ptrman.h"
+#include "seis_testutil.h"
+#include "seistrcreader.h"
+#include "seistrcwriter.h"
 #include "tempsurvey.h"
 #include <gtest/gtest.h>
 #include <csignal>
@@ -341,4 +344,82 @@ TEST_F( DataStoreTest, AProcessTakesItsUnfinishedEntriesAlong )
     PtrMan<IOObj> obj = IOM().createEntry( ctxt(), "Next" );
     ASSERT_TRUE( obj );
     EXPECT_FALSE( indexText().contains("Name: Killed") );
+}
+
+
+namespace
+{
+// Writes the lines with every sample set to val; the writer closes unless
+// asked not to.
+bool write2D( const IOObj& ds, const TypeSet<Pos::GeomID>& gids, float val,
+	      bool close=true )
+{
+    SeisTrcWriter wrr( &ds );
+    const StepInterval<float> zs( 0.f, 0.1f, 0.004f );
+    for ( const auto& g : gids )
+	wrr.setLineSampling( g, StepInterval<int>(1,10,1), zs );
+    SeisTrc trc( zs.nrSteps()+1 );
+    trc.info().sampling = SamplingData<float>( 0.f, 0.004f );
+    for ( int is=0; is<trc.size(); is++ ) trc.set( is, val );
+    for ( const auto& g : gids )
+	for ( int nr=1; nr<=10; nr++ )
+	{
+	    trc.info().trckey = TrcKey( g, nr );
+	    if ( !wrr.put(trc) ) return false;
+	}
+    return !close || wrr.close();
+}
+
+// The first sample of trace 5 per line, in GeomID order.
+std::vector<float> lineValues( const IOObj& ds, const TypeSet<Pos::GeomID>& gids )
+{
+    std::vector<float> res;
+    for ( const auto& g : gids )
+    {
+	SeisTrcReader rdr( &ds );
+	auto* sd = new Seis::RangeSelData( true );
+	sd->setGeomID( g );
+	rdr.setSelData( sd );
+	SeisTrc trc;
+	float v = -1;
+	while ( rdr.get(trc) )
+	    if ( trc.info().trcNr() == 5 ) v = trc.get( 0 );
+	res.push_back( v );
+    }
+    return res;
+}
+}
+
+TEST_F( DataStoreTest, A2DDataSetIsReplacedAsAWhole )
+{
+    uiString err;
+    TypeSet<Pos::GeomID> gids;
+    for ( const char* nm : { "L1", "L2" } )
+	gids.add( Survey::GM().addNewEntry( SeisTest::straightLine(nm,1,10,
+				Coord(612000,6723000),0.,25.), err ) );
+    ASSERT_TRUE( gids[0].is2D() && gids[1].is2D() ) << err.getFullString();
+    PtrMan<IOObj> ds = IOM().createEntry(
+		SeisTrc2DTranslatorGroup::ioContext(), "Set 2D" );
+    ASSERT_TRUE( ds );
+    const BufferString dir = ds->mainFileName();
+    const BufferString parent = FilePath( dir.buf() ).pathOnly();
+
+    // Not closed: nothing shows, nothing stays behind.
+    ASSERT_TRUE( write2D(*ds,gids,1.f,false) );
+    EXPECT_FALSE( File::exists(dir.buf()) );
+    ASSERT_TRUE( write2D(*ds,gids,1.f) );
+    EXPECT_EQ( lineValues(*ds,gids), (std::vector<float>{1.f,1.f}) );
+    EXPECT_FALSE( indexText().contains(File::processStamp().buf()) )
+	<< "complete data ends the pending state";
+
+    // One line again: the other is kept, the old folder goes.
+    TypeSet<Pos::GeomID> second; second.add( gids[1] );
+    ASSERT_TRUE( write2D(*ds,second,2.f) );
+    EXPECT_EQ( lineValues(*ds,gids), (std::vector<float>{1.f,2.f}) );
+    ASSERT_TRUE( write2D(*ds,gids,3.f,false) );
+    EXPECT_EQ( lineValues(*ds,gids), (std::vector<float>{1.f,2.f}) );
+    BufferStringSet nms;
+    File::listDir( parent.buf(), nms );
+    for ( const auto& nm : nms )
+	EXPECT_FALSE( nm.endsWith(".tmp") ) << nm;
 }
