@@ -92,6 +92,7 @@ uiLineGapAnalysisMainWin::uiLineGapAnalysisMainWin( uiParent* p )
     table_->setPrefWidthInChar( 80 );
     table_->setPrefHeightInRows( 10 );
     table_->setTableReadOnly( true );
+    table_->setColumnResizeMode( uiTable::ResizeToContents );
 
     mAttachCB( windowClosed, uiLineGapAnalysisMainWin::closeCB );
 }

@@ -25,8 +25,8 @@ uiMergeEstDlg::uiMergeEstDlg( uiParent* p )
     keepbox_ = new uiCheckBox( choicegrp_, tr("Keep") );
     replacebox_ = new uiCheckBox( choicegrp_, tr("Replace existing") );
     keepbox_->setChecked( true );
-    new uiLabel( this, tr("Merge and "), choicegrp_ );
     choicegrp_->attach( alignedBelow, filefld_ );
+    new uiLabel( this, tr("Merge and "), choicegrp_ );
     setOkText( uiStrings::sMerge() );
 }
 
