@@ -94,7 +94,7 @@ bool GisOutput::selectAll( ExportSelection& sel, const char* layernm,
 
 bool GisOutput::writeGeopackage( const char* fnm, bool append,
 				 const ExportSelection& sel, int& nrfailures,
-				 BufferString& errmsg )
+				 BufferString& errmsg, const StepNotify& notify )
 {
     nrfailures = 0;
     uiGeopackageWriter wrr( fnm, append );
@@ -104,31 +104,56 @@ bool GisOutput::writeGeopackage( const char* fnm, bool append,
 	return false;
     }
 
+    auto step = [&notify]( const char* caption )
+    { if ( notify ) notify( caption ); };
     if ( SI().has3D() && sel.survey_ )
+    {
+	step( "Exporting 3D Survey" );
 	wrr.writeSurvey();
+    }
     if ( SI().has2D() && !sel.lines_.isEmpty() )
     {
+	step( "Exporting 2D Lines" );
 	wrr.write2DLines( sel.lines_ );
 	if ( sel.stations_ )
+	{
+	    step( "Exporting 2D Stations" );
 	    wrr.write2DStations( sel.lines_ );
+	}
     }
     if ( !sel.randomlines_.isEmpty() )
+    {
+	step( "Exporting Random Lines" );
 	wrr.writeRandomLines( sel.randomlines_ );
+    }
     if ( !sel.wells_.isEmpty() )
     {
+	step( "Exporting wells" );
 	wrr.writeWells( sel.wells_ );
 	if ( sel.tracks_ )
+	{
+	    step( "Exporting welltracks" );
 	    wrr.writeWellTracks( sel.wells_ );
+	}
 	if ( sel.markers_ )
+	{
+	    step( "Exporting markers" );
 	    wrr.writeWellMarkers( sel.wells_, sel.feet_ );
+	}
     }
     if ( !sel.polylines_.isEmpty() )
+    {
+	step( "Exporting polylines" );
 	wrr.writePolyLines( sel.polylines_ );
+    }
     if ( sel.hasHorizon() )
+    {
+	step( "Exporting horizon" );
 	wrr.writeHorizon( sel.layer_, sel.hor2d_,
 			  uiGeopackageWriter::sKeyZVals(), sel.horlines_,
 			  sel.hor3d_, uiGeopackageWriter::sKeyZVals(),
 			  sel.area_ );
+    }
     nrfailures = wrr.nrFailures();
     return true;
 }

@@ -10,6 +10,8 @@
 #include "trckeysampling.h"
 #include "typeset.h"
 
+#include <functional>
+
 namespace GisOutput
 {
 
@@ -44,11 +46,15 @@ mGlobal(GisOutput) bool selectAll(ExportSelection&,const char* layernm,
 				  const char* hor3dnm,const char* hor2dnm,
 				  BufferString& errmsg);
 
+//! Told the caption of each step before it runs ("Exporting 2D Lines", ...)
+typedef std::function<void(const char* caption)> StepNotify;
+
 /*!Runs the writer's steps for the selection. False when the file could
    not be prepared (errmsg says why, nothing was written); otherwise true
    with the number of failed steps and features (each in the error log). */
 mGlobal(GisOutput) bool writeGeopackage(const char* fnm,bool append,
 				const ExportSelection&,int& nrfailures,
-				BufferString& errmsg);
+				BufferString& errmsg,
+				const StepNotify& =StepNotify());
 
 }

@@ -524,3 +524,36 @@ TEST_F( GpkgFixture, AppendRefusesLayerOfOtherCRS )
     std::string out;
     EXPECT_EQ( GpkgTest::validate(fnm,out), 0 ) << out;
 }
+
+
+TEST_F( GpkgFixture, EachStepAnnouncedBeforeItRuns )
+{
+    GpkgTest::ScratchDir dir;
+    std::vector<std::string> captions;
+    int nrfail = -1;
+    BufferString err;
+    ASSERT_TRUE( GisOutput::writeGeopackage(dir.file("steps.gpkg").c_str(),
+		 false,selectAll(),nrfail,err,
+		 [&captions]( const char* c ) { captions.push_back(c); }) );
+    const std::vector<std::string> all = { "Exporting 3D Survey",
+	"Exporting 2D Lines", "Exporting 2D Stations",
+	"Exporting Random Lines", "Exporting wells", "Exporting welltracks",
+	"Exporting markers", "Exporting polylines", "Exporting horizon" };
+    EXPECT_EQ( captions, all );
+
+    // Only the steps chosen; none when the file cannot be written
+    GisOutput::ExportSelection sel;
+    sel.wells_ = selectAll().wells_;
+    sel.markers_ = true;
+    captions.clear();
+    ASSERT_TRUE( GisOutput::writeGeopackage(dir.file("two.gpkg").c_str(),
+		 false,sel,nrfail,err,
+		 [&captions]( const char* c ) { captions.push_back(c); }) );
+    EXPECT_EQ( captions, (std::vector<std::string>{ "Exporting wells",
+					"Exporting markers" }) );
+    captions.clear();
+    EXPECT_FALSE( GisOutput::writeGeopackage(dir.file("none.gpkg").c_str(),
+		  true,sel,nrfail,err,
+		  [&captions]( const char* c ) { captions.push_back(c); }) );
+    EXPECT_TRUE( captions.empty() );
+}
