@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 const char* orvGridder2D::MethodNames[] =
@@ -43,7 +44,7 @@ protected:
 bool doPrepare( int ) override
 {
     try { fill_.assign( size_t(totalnr_), 0 ); }
-    catch ( ... ) { return false; }
+    catch ( const std::bad_alloc& ) { nomem_ = true; return false; }
     return true;
 }
 
@@ -73,7 +74,8 @@ bool doFinish( bool success ) override
     for ( od_int64 idx=0; idx<totalnr_; idx++ )
 	nr += fill_[idx];
     TypeSet<od_int64>& tofill = gdr_.nodesToFillForEdit();
-    tofill.setSize( int(nr) );
+    try { tofill.setSize( int(nr) ); }
+    catch ( const std::bad_alloc& ) { nomem_ = true; return false; }
     od_int64* out = tofill.arr();
     for ( od_int64 idx=0; idx<totalnr_; idx++ )
 	if ( fill_[idx] )
@@ -81,9 +83,13 @@ bool doFinish( bool success ) override
     return true;
 }
 
+public:
+    bool		outOfMemory() const	{ return nomem_; }
+protected:
     orvGridder2D&	gdr_;
     od_int64		totalnr_;
     std::vector<char>	fill_;
+    bool		nomem_ = false;
 };
 
 
@@ -222,6 +228,10 @@ bool orvGridder2D::canHandleFaultPolygons( const char* nm )
 
 void orvGridder2D::setPoint( const Geom::Point2D<double>& pos, float val )
 {
+    // Stored NaN or infinity is no sample
+    if ( !std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(val)
+      || mIsUdf(val) )
+	return;
     points_ += Coord( pos );
     values_ += val;
     if ( xrg_.isUdf() )
@@ -397,8 +407,25 @@ bool orvGridder2D::prepareForGridding( TaskRunner* taskr )
 
     const od_int64 nrnodes = hs_.totalNr();
     if ( nrnodes < 1 || nrnodes > maxNrNodes() )
-	return fail( "orvGridder2D::prepareForGridding - "
-		     "grid size out of range" );
+	return fail( BufferString("orvGridder2D::prepareForGridding - "
+		"grid size out of range: ").add( nrnodes ).add( " nodes (at "
+		"most " ).add( maxNrNodes() ).add( ")" ).buf() );
+    try
+    {
+	return allocateAndMask( taskr );
+    }
+    catch ( const std::bad_alloc& )
+    {
+	nodestofill_.erase();
+	return fail( BufferString("orvGridder2D::prepareForGridding - not "
+		"enough memory for a grid of ").add( nrnodes )
+		.add( " nodes" ).buf() );
+    }
+}
+
+
+bool orvGridder2D::allocateAndMask( TaskRunner* taskr )
+{
     if ( grid_ )
 	grid_->setSize( hs_.nrLines(), hs_.nrTrcs() );
     else
@@ -422,8 +449,12 @@ bool orvGridder2D::prepareForGridding( TaskRunner* taskr )
     GridMask masker( *this );
     masker.setName( "Mask grid" );
     if ( !TaskRunner::execute(taskr,masker) )
+    {
+	if ( masker.outOfMemory() )
+	    throw std::bad_alloc();
 	return fail( "orvGridder2D::prepareForGridding - masking the grid "
 		     "was stopped" );
+    }
     if ( nodestofill_.isEmpty() )
 	return fail( "orvGridder2D::prepareForGridding - "
 		     "no grid node in scope" );

@@ -107,10 +107,12 @@ public:
     static const char*	sKeyMaxPoints()		{ return "MaxPoints"; }
 
     //! Largest grid the gridders allocate (nodes)
-    static od_int64	maxNrNodes()		{ return od_int64(1) << 31; }
+    // The list of nodes to fill counts in int
+    static od_int64	maxNrNodes()	{ return (od_int64(1) << 31) - 1; }
 
     // Shared steps
     bool		loadData();
+    bool		allocateAndMask(TaskRunner*);
     bool		setGridArea();
     //! Bins the samples onto the grid; false when cancelled
     bool		localInterpolate(TaskRunner*,bool keepnodes);

@@ -15,10 +15,25 @@
 #include "survgeom2d.h"
 #include "survinfo.h"
 
+#include <cmath>
+
 
 static Geom::Point2D<double> toGridSpace( const Coord& xy )
 {
     return SI().binID2Coord().transformBackNoSnap( xy );
+}
+
+
+// Stored NaN or infinity counts as undefined
+template <class T> static bool isNoValue( T v )
+{
+    return !std::isfinite(v) || mIsUdf(v);
+}
+
+
+static bool finitePos( const Geom::Point2D<double>& pos )
+{
+    return std::isfinite(pos.x) && std::isfinite(pos.y);
 }
 
 
@@ -56,7 +71,7 @@ bool orvGridder2D::loadHorizon3D()
 	      crl+=hs3d_.step_.crl() )
 	{
 	    const float z = hor->getZ( BinID(inl,crl) );
-	    if ( mIsUdf(z) )
+	    if ( isNoValue(z) )
 		continue;
 	    const Geom::Point2D<double> pos( inl, crl );
 	    if ( !lastpos.isDefined() )
@@ -101,13 +116,13 @@ bool orvGridder2D::loadHorizon2D()
 	{
 	    const int trcnr = trcrg.atIndex( idx );
 	    const float z = hor->getZ( geomid, trcnr );
-	    if ( mIsUdf(z) )
+	    if ( isNoValue(z) )
 		continue;
 	    Coord xy;
 	    if ( !geom2d->getPosByTrcNr(trcnr,xy) || !xy.isDefined() )
 		continue;
 	    const Geom::Point2D<double> pos = toGridSpace( xy );
-	    if ( !pos.isDefined() )
+	    if ( !pos.isDefined() || !finitePos(pos) )
 		continue;
 	    if ( !lastpos.isDefined() )
 		hullpoly_.add( pos );
@@ -150,10 +165,10 @@ bool orvGridder2D::loadContours()
 	{
 	    const Coord3 pos = ps->get( iloc ).pos();
 	    // An undefined Z would poison every mean it enters
-	    if ( !pos.isDefined() )
+	    if ( !pos.isDefined() || isNoValue(pos.z) )
 		continue;
 	    const Geom::Point2D<double> gpos = toGridSpace( pos.coord() );
-	    if ( !gpos.isDefined() )
+	    if ( !gpos.isDefined() || !finitePos(gpos) )
 		continue;
 	    setPoint( gpos, float(pos.z) );
 	    hullpoly_.add( gpos );
@@ -175,7 +190,12 @@ bool orvGridder2D::loadCropPolygon()
 	    "orvGridder2D::loadData - error reading crop polygon - ",msg) )
 	return fail( msg.buf() );
     for ( int iloc=0; iloc<ps->size(); iloc++ )
-	croppoly_.add( toGridSpace(ps->get(iloc).pos().coord()) );
+    {
+	const Geom::Point2D<double> pos =
+				toGridSpace( ps->get(iloc).pos().coord() );
+	if ( finitePos(pos) )
+	    croppoly_.add( pos );
+    }
     croppoly_.setClosed( true );
     return true;
 }
@@ -198,7 +218,12 @@ bool orvGridder2D::loadFaultPolygons()
 	    return fail( msg.buf() );
 	auto* poly = new ODPolygon<double>;
 	for ( int iloc=0; iloc<ps->size(); iloc++ )
-	    poly->add( toGridSpace(ps->get(iloc).pos().coord()) );
+	{
+	    const Geom::Point2D<double> pos =
+				toGridSpace( ps->get(iloc).pos().coord() );
+	    if ( finitePos(pos) )
+		poly->add( pos );
+	}
 	poly->setClosed( ps->connection() == Pick::Set::Disp::Close );
 	faultpolygons_ += poly;
     }

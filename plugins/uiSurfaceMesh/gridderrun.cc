@@ -8,9 +8,14 @@
 #include "refcount.h"
 #include "task.h"
 
-static bool failRun( orvGridding::RunResult& res, const uiString& msg )
+#include <new>
+
+// The gridder logs its own failures: each is logged once
+static bool failRun( orvGridding::RunResult& res, const uiString& msg,
+		     bool logged=false )
 {
-    ErrMsg( msg.getFullString() );
+    if ( !logged )
+	ErrMsg( msg.getFullString() );
     res.errmsg_ = msg;
     return false;
 }
@@ -43,9 +48,18 @@ bool orvGridding::gridToHorizon( const IOPar& par, TaskRunner* taskr,
     if ( !gridder )
 	return failRun( res, BufferString("orvGridding::gridToHorizon - "
 		"unknown gridding method '",method,"'").buf() );
-    if ( !gridder->usePar(par) || !gridder->prepareForGridding(taskr) ||
-	 !gridder->executeGridding(taskr) )
-	return failRun( res, gridder->errMsg() );
+    try
+    {
+	if ( !gridder->usePar(par) || !gridder->prepareForGridding(taskr) ||
+	     !gridder->executeGridding(taskr) )
+	    return failRun( res, gridder->errMsg(), true );
+    }
+    catch ( const std::bad_alloc& )
+    {
+	return failRun( res, BufferString("orvGridding::gridToHorizon - not "
+		"enough memory for a grid of ").add(
+		gridder->getTrcKeySampling().totalNr() ).add(" nodes").buf() );
+    }
 
     res.hs_ = gridder->getTrcKeySampling();
     RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 0.f, res.hs_ );
@@ -57,7 +71,7 @@ bool orvGridding::gridToHorizon( const IOPar& par, TaskRunner* taskr,
 	if ( !mIsUdf(grid->getData()[idx]) )
 	    res.nrdefined_++;
     if ( !gridder->fillHorizon(*hor) )
-	return failRun( res, gridder->errMsg() );
+	return failRun( res, gridder->errMsg(), true );
 
     // The entry is made only now that there is something to store
     PtrMan<IOObj> ioobj = existing ? existing->clone()

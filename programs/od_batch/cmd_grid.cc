@@ -72,7 +72,8 @@ static int gridCmd( int argc, char** argv )
     orvGridding::RunResult res;
     if ( !orvGridding::gridToHorizon(par,&taskr,res) )
     {
-	std::fprintf( stderr, "grid: %s\n", res.errmsg_.getFullString() );
+	// The error itself is in the log above
+	std::fprintf( stderr, "grid: nothing stored\n" );
 	return 1;
     }
     std::printf( "Gridded horizon %s: inlines %d-%d step %d, crosslines "

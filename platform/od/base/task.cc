@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // --- thread pool -----------------------------------------------------------
@@ -312,20 +313,19 @@ public:
     {
 	if ( total_ <= 0 ) return;
 	const int pct = int( 100 * nrdone / total_ );
-	int prev = lastpct_.load();
-	// Only one thread prints each ten percent.
-	while ( pct/10 > prev/10 )
-	{
-	    if ( lastpct_.compare_exchange_weak(prev,pct) )
-	    {
-		std::fprintf( stderr, "  %s: %d%%\n",
-			t.name().isEmpty() ? "Task" : t.name().buf(), pct );
-		break;
-	    }
-	}
+	if ( pct/10 <= lastpct_.load()/10 )
+	    return;
+	// One thread prints each ten percent, in order
+	std::lock_guard<std::mutex> lock( printlock_ );
+	if ( pct/10 <= lastpct_.load()/10 )
+	    return;
+	lastpct_ = pct;
+	std::fprintf( stderr, "  %s: %d%%\n",
+		      t.name().isEmpty() ? "Task" : t.name().buf(), pct );
     }
     od_int64		total_;
     std::atomic<int>	lastpct_ = 0;
+    std::mutex		printlock_;
 };
 }
 

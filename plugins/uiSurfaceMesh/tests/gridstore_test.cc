@@ -13,6 +13,8 @@
 #include "surveyfixture.h"
 #include "task.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -147,4 +149,68 @@ TEST_F( GridStore, FailedOrCancelledRunsStoreNothing )
     EXPECT_FALSE( orvGridding::gridToHorizon(runPar(method,"Twice"),nullptr,
 					     res) );
     EXPECT_TRUE( log.hasError("exists already") );
+}
+
+
+// Stored NaN and infinity are no samples, in a 3D horizon and given
+// directly, for every method.
+TEST_F( GridStore, NonFiniteInputIsUndefined )
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 0.f,
+	TrcKeySampling(BinID(100,200),BinID(140,230),BinID(1,1)) );
+    ASSERT_TRUE( hor );
+    od_int64 nrfinite = 0;
+    for ( int inl=100; inl<=140; inl++ )
+	for ( int crl=200; crl<=230; crl++ )
+	{
+	    const bool bad = (inl+crl) % 3 == 0;
+	    hor->setZ( BinID(inl,crl), bad ? ((inl % 2) ? nan : inf)
+					   : float(1. + 0.001*inl) );
+	    if ( !bad ) nrfinite++;
+	}
+    PtrMan<IOObj> ioobj = IOM().createEntry(
+		EMHorizon3DTranslatorGroup::ioContext(), "NaN3D" );
+    ASSERT_TRUE( ioobj );
+    hor->setMultiID( ioobj->key() );
+    PtrMan<Executor> saver = hor->saver();
+    ASSERT_TRUE( saver && saver->execute() );
+
+    for ( int method=0; method<4; method++ )
+    {
+	SCOPED_TRACE( orvGridder2D::MethodNames[method] );
+	IOPar par = gridtest::makePar( orvGridder2D::MethodNames[method],
+	    TrcKeySampling(BinID(100,200),BinID(140,230),BinID(1,1)),
+	    orvGridder2D::Range, 200.f, 8 );
+	par.set( "Input.3DHorizonID", ioobj->key() );
+	par.set( "Input.InlRange", 100, 140, 1 );
+	par.set( "Input.CrlRange", 200, 230, 1 );
+	PtrMan<orvGridder2D> gdr = gridtest::makeGridder( par );
+	ASSERT_TRUE( gdr );
+	gdr->setPoint( Geom::Point2D<double>(110.,210.), nan );
+	gdr->setPoint( Geom::Point2D<double>(nan,210.), 1.f );
+	ASSERT_TRUE( gdr->prepareForGridding(nullptr) )
+	    << gdr->errMsg().getFullString();
+	EXPECT_EQ( gdr->points().size(), int(nrfinite) );
+	ASSERT_TRUE( gdr->executeGridding(nullptr) )
+	    << gdr->errMsg().getFullString();
+	const Array2D<float>* grid = gdr->getGrid();
+	od_int64 nrdefined = 0;
+	for ( od_int64 idx=0; idx<grid->totalSize(); idx++ )
+	{
+	    const float z = grid->getData()[idx];
+	    EXPECT_FALSE( std::isnan(z) || std::isinf(z) ) << idx;
+	    if ( !mIsUdf(z) )
+	    {
+		nrdefined++;
+		EXPECT_NEAR( z, 1.12, 0.03 ) << idx;	// 1 + 0.001 inl
+	    }
+	}
+	// Nearest neighbour defines only the nodes that had a sample
+	if ( method == 3 )
+	    EXPECT_EQ( nrdefined, nrfinite );
+	else
+	    EXPECT_EQ( nrdefined, grid->totalSize() );
+    }
 }

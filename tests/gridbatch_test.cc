@@ -1,0 +1,105 @@
+// od_batch grid under a memory limit (ulimit -v): a grid that fits the size
+// cap but not the memory fails with a message, printed once, and stores
+// nothing; a grid beyond the size cap is refused the same way.
+
+#include "emhorizon3d.h"
+#include "file.h"
+#include "filepath.h"
+#include "ioman.h"
+#include "iopar.h"
+#include "ptrman.h"
+#include "surveyfixture.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+std::string runCommand( const std::string& cmd, int& status )
+{
+    std::string out;
+    FILE* fp = ::popen( (cmd + " 2>&1").c_str(), "r" );
+    if ( !fp ) { status = -1; return out; }
+    char buf[4096];
+    size_t nr;
+    while ( (nr = std::fread(buf,1,sizeof(buf),fp)) > 0 )
+	out.append( buf, nr );
+    status = ::pclose( fp );
+    return out;
+}
+
+size_t count( const std::string& txt, const std::string& what )
+{
+    size_t nr = 0;
+    for ( size_t pos=txt.find(what); pos!=std::string::npos;
+	  pos=txt.find(what,pos+1) )
+	nr++;
+    return nr;
+}
+
+} // namespace
+
+
+TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
+{
+    const BufferString root = File::makeTempDir( "gridbatch" );
+    SurveyInfo si;
+    si.setName( "Grid batch" );
+    si.setRanges( StepInterval<int>(1,50000,1), StepInterval<int>(1,50000,1),
+		  StepInterval<float>(0.f,2.f,0.004f) );
+    si.setWorkRanges( si.inlRange(), si.crlRange(), si.zRange() );
+    BufferString err;
+    ASSERT_TRUE( Survey::createAndSetSurvey(root,"G",si,err) ) << err.buf();
+    RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 1.f,
+	TrcKeySampling(BinID(100,100),BinID(110,110),BinID(1,1)) );
+    ASSERT_TRUE( hor );
+    PtrMan<IOObj> ioobj = IOM().createEntry(
+		EMHorizon3DTranslatorGroup::ioContext(), "In" );
+    ASSERT_TRUE( ioobj );
+    hor->setMultiID( ioobj->key() );
+    PtrMan<Executor> saver = hor->saver();
+    ASSERT_TRUE( saver && saver->execute() );
+
+    const struct { const char* name; int last; const char* why; } cases[] = {
+	// 144 million nodes: the grid fits in 1.2 GB, its list of nodes not
+	{ "beyond memory", 12000, "not enough memory for a grid of 144000000 "
+				  "nodes" },
+	{ "beyond the cap", 46341, "grid size out of range: 2147488281 nodes" },
+    };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name );
+	IOPar par;
+	par.set( "Survey.DataRoot", root.buf() );
+	par.set( "Survey.Name", "G" );
+	par.set( "Input.Version", "7.0.0" );
+	par.set( "Input.3DHorizonID", ioobj->key() );
+	par.set( "Input.InlRange", 100, 110, 1 );
+	par.set( "Input.CrlRange", 100, 110, 1 );
+	par.set( "Input.ContourPolyNr", 0 );
+	par.set( "GridDef.Version", "7.0.0" );
+	par.set( "GridDef.ScopeType", 0 );
+	par.set( "GridDef.Type", "Range" );
+	par.set( "GridDef.InlRange", 1, cs.last, 1 );
+	par.set( "GridDef.CrlRange", 1, cs.last, 1 );
+	par.set( "GridDef.Method", "Nearest Neighbour" );
+	par.set( "Output.Name", "Out" );
+	const BufferString parfnm = FilePath( root.buf(), "grid.par" )
+					.fullPath();
+	ASSERT_TRUE( par.write(parfnm.buf(),nullptr) );
+
+	int status = 0;
+	const std::string out = runCommand( std::string("ulimit -v 1200000; ")
+		+ ORV_BIN_DIR + "/od_batch grid '" + parfnm.buf() + "'",
+		status );
+	EXPECT_NE( status, 0 ) << out;
+	EXPECT_EQ( count(out,cs.why), 1u ) << out;
+	ASSERT_TRUE( IOM().setSurvey(root.buf(),"G",err) ) << err.buf();
+	PtrMan<IOObj> stored = IOM().getLocal( "Out",
+				EMHorizon3DTranslatorGroup::sGroupName() );
+	EXPECT_FALSE( stored );
+    }
+    File::removeDir( root.buf() );
+}
