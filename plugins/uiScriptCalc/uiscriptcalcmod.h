@@ -1,0 +1,3 @@
+#pragma once
+#include "commondefs.h"
+#define mExpUiScriptCalc mOrvExport
