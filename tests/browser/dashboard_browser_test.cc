@@ -11,29 +11,19 @@
 #include "file.h"
 #include "filepath.h"
 #include "gtest/gtest.h"
+#include "runcommand.h"
 #include <cstdio>
 #include <string>
 
 namespace
 {
 
-std::string run( const std::string& cmd, int& status )
-{
-    std::string out;
-    FILE* fp = ::popen( (cmd + " 2>&1").c_str(), "r" );
-    if ( !fp ) { status = -1; return out; }
-    char buf[4096];
-    size_t nr;
-    while ( (nr = std::fread(buf,1,sizeof(buf),fp)) > 0 )
-	out.append( buf, nr );
-    status = ::pclose( fp );
-    return out;
-}
+using testutil::runCommand;
 
 bool haveBrowser( std::string& why )
 {
     int status = 0;
-    run( "command -v chromium", status );
+    runCommand( "command -v chromium", status );
     if ( status != 0 ) { why = "chromium is not installed"; return false; }
     if ( !File::isDirectory(ORV_SOURCE_DIR
 			    "/tests/browser/node_modules/playwright-core") )
@@ -119,7 +109,7 @@ TEST_P( DashboardBrowser, PageShowsTheTiesAndRunsNothing )
     ASSERT_TRUE( File::writeAtomic(expfnm,BufferString(expect.c_str()),err) );
 
     int status = 0;
-    const std::string out = run( std::string("node '" ORV_SOURCE_DIR
+    const std::string out = runCommand( std::string("node '" ORV_SOURCE_DIR
 	"/tests/browser/dashboard_browser.js' '") + page.buf() + "' '"
 	+ expfnm.buf() + "' '" + shot.buf() + "'", status );
     EXPECT_EQ( status, 0 ) << out;

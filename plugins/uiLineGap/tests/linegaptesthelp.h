@@ -9,6 +9,9 @@
 #include "filepath.h"
 #include "ioman.h"
 #include "uiodmain.h"
+#include "runcommand.h"
+#include "uilinegapanalysismainwin.h"
+#include "uilinegapmgr.h"
 #include <cstdio>
 #include <string>
 
@@ -45,17 +48,38 @@ inline BufferString miscDir()
     return FilePath( IOM().surveyDir().buf(), "Misc" ).fullPath();
 }
 
-inline std::string runCommand( const std::string& cmd, int& status )
+using testutil::runCommand;
+
+// The analysis window opened from the main window's menu, on the demo
+// survey of makeSurvey.
+class AnalysisWinTest : public ::testing::Test
 {
-    std::string out;
-    FILE* fp = ::popen( (cmd + " 2>&1").c_str(), "r" );
-    if ( !fp ) { status = -1; return out; }
-    char buf[4096];
-    size_t nr;
-    while ( (nr = std::fread(buf,1,sizeof(buf),fp)) > 0 )
-	out.append( buf, nr );
-    status = ::pclose( fp );
-    return out;
-}
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TestDriver			drv_;
+    BufferString		root_;
+    uiLineGapMgr*		mgr_ = nullptr;
+    uiLineGapAnalysisMainWin*	win_ = nullptr;
+};
 
 } // namespace LineGapTest
+
+inline void LineGapTest::AnalysisWinTest::SetUp()
+{
+    BufferString err;
+    ASSERT_TRUE( makeSurvey(true,true,err,"Demo",&root_) ) << err.buf();
+    mgr_ = new uiLineGapMgr( ODMainWin() );
+    ASSERT_TRUE( ODMainWin()->menuMgr().triggerAction(
+		    "Analysis`Mistie Analysis") );
+    win_ = mgr_->analysisWin();
+    ASSERT_TRUE( win_ );
+}
+
+inline void LineGapTest::AnalysisWinTest::TearDown()
+{
+    delete mgr_;
+    deleteODMainWin();
+    drv_.expectAllUsed();
+}

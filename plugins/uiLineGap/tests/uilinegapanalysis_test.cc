@@ -57,25 +57,9 @@ int nrFilledRows( uiTable& tbl )
 } // namespace
 
 
-class LineGapAnalysis : public ::testing::Test
+class LineGapAnalysis : public LineGapTest::AnalysisWinTest
 {
 protected:
-    void SetUp() override
-    {
-	BufferString err;
-	ASSERT_TRUE( LineGapTest::makeSurvey(true,true,err) ) << err.buf();
-	mgr_ = new uiLineGapMgr( ODMainWin() );
-	ASSERT_TRUE( ODMainWin()->menuMgr().triggerAction(
-			"Analysis`Mistie Analysis") );
-	win_ = mgr_->analysisWin();
-	ASSERT_TRUE( win_ );
-    }
-    void TearDown() override
-    {
-	delete mgr_;
-	deleteODMainWin();
-	drv_.expectAllUsed();
-    }
     void open( const char* fnm )
     {
 	drv_.queueFile( fnm, "Load Mistie File" );
@@ -106,9 +90,6 @@ protected:
 	ASSERT_TRUE( win_->toolBar()->trigger("minus") );
     }
 
-    TestDriver		drv_;
-    uiLineGapMgr*	mgr_ = nullptr;
-    uiLineGapAnalysisMainWin* win_ = nullptr;
 };
 
 

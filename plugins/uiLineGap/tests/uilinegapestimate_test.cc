@@ -84,27 +84,9 @@ void expectSameTies( const MistieData& got, const MistieData& exp )
 } // namespace
 
 
-class LineGapEstimate : public ::testing::Test
+class LineGapEstimate : public LineGapTest::AnalysisWinTest
 {
 protected:
-    void SetUp() override
-    {
-	BufferString err;
-	ASSERT_TRUE( LineGapTest::makeSurvey(true,true,err,"Demo",&root_) )
-	    << err.buf();
-	mgr_ = new uiLineGapMgr( ODMainWin() );
-	ASSERT_TRUE( ODMainWin()->menuMgr().triggerAction(
-			"Analysis`Mistie Analysis") );
-	win_ = mgr_->analysisWin();
-	ASSERT_TRUE( win_ );
-    }
-    void TearDown() override
-    {
-	delete mgr_;
-	deleteODMainWin();
-	drv_.expectAllUsed();
-    }
-
     // New from the tool bar, the dialog answered by fill.
     void runNew( std::function<void(uiLineGapEstimateMainWin&)> fill )
     {
@@ -117,10 +99,6 @@ protected:
 	ASSERT_TRUE( win_->toolBar()->trigger("new") );
     }
 
-    TestDriver		drv_;
-    BufferString	root_;
-    uiLineGapMgr*	mgr_ = nullptr;
-    uiLineGapAnalysisMainWin* win_ = nullptr;
 };
 
 
