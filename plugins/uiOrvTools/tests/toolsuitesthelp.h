@@ -1,0 +1,114 @@
+#pragma once
+// Demo surveys, stored objects and the plug-in's manager for the tools'
+// window tests.
+
+#include "toolstesthelp.h"
+#include "uitesthelp.h"
+#include "demosurvey.h"
+#include "emfault3d.h"
+#include "emhorizon3d.h"
+#include "emmanager.h"
+#include "ioman.h"
+#include "pickset.h"
+#include "ptrman.h"
+#include "survgeom2d.h"
+#include <set>
+#include <sstream>
+#include <vector>
+
+extern "C" const char* InituiOrvToolsPlugin();
+
+namespace ToolsTest
+{
+
+/* A demo survey of inlines 100-124 (by inlstep) and crosslines 300-331. Its
+   lines run between known fractions of those ranges, so their end points sit
+   at known fractional inlines and crosslines:
+     Line A: inline 97.6 to 126.4 at crossline 315.5
+     Line B: inline 110.8, crossline 296.9 to 334.1
+     Line C: inline 98.8 to 125.2, crossline 301.55 to 331
+     Line D: inline 100 to 125.92, crossline 332.55 to 300.62 */
+inline bool makeDemoSurvey( bool with2d, bool with3d, BufferString& err,
+			    int inlstep=1 )
+{
+    Synth::DemoSetup su;
+    su.inlrg_ = StepInterval<int>( 100, 124, inlstep );
+    su.crlrg_ = StepInterval<int>( 300, 331, 1 );
+    su.with2d_ = with2d;
+    su.with3d_ = with3d;
+    Synth::DemoSurvey demo( su );
+    const BufferString root = File::makeTempDir( "orvtools" );
+    if ( demo.build(root,"Demo") )
+	return true;
+    err = demo.errMsg();
+    return false;
+}
+
+// Stores an earth-model object under a new entry; its key, or undefined.
+template <class T>
+inline MultiID storeEMObject( T* obj, const IOObjContext& ctxt, const char* nm )
+{
+    RefMan<T> keep( obj );
+    PtrMan<IOObj> ioobj = IOM().createEntry( ctxt, nm );
+    if ( !ioobj ) return MultiID::udf();
+    obj->setMultiID( ioobj->key() );
+    obj->setName( nm );
+    uiString msg;
+    return obj->storeToEntry(msg) ? ioobj->key() : MultiID::udf();
+}
+
+inline MultiID keyOf( const char* nm, const IOObjContext& ctxt )
+{
+    PtrMan<IOObj> ioobj = IOM().getLocal( nm, ctxt.trgroup_ );
+    return ioobj ? ioobj->key() : MultiID::udf();
+}
+
+inline Pos::GeomID lineID( const char* nm )
+{ return Survey::GM().getGeomID( nm ); }
+
+// The stored pick set of that name, or null.
+inline RefMan<Pick::Set> readPickSet( const char* nm )
+{
+    PtrMan<IOObj> ioobj = IOM().getLocal( nm,
+				PickSetTranslatorGroup::sGroupName() );
+    if ( !ioobj ) return nullptr;
+    RefMan<Pick::Set> ps = new Pick::Set;
+    uiString err;
+    if ( !PickSetTranslator::retrieve(*ps,ioobj,err) ) return nullptr;
+    return ps;
+}
+
+// GEOS's convex hull of the points (through the GDAL bindings).
+inline std::set<std::pair<double,double>> geosHull(
+				const std::vector<Coord>& pts, int& rc )
+{
+    std::ostringstream in;
+    in << "h";
+    for ( const Coord& c : pts ) in << ' ' << num(c.x) << ' ' << num(c.y);
+    in << '\n';
+    const std::string out = runOracle( "geos_hull.py", in.str(), rc, "hull" );
+    std::set<std::pair<double,double>> res;
+    std::istringstream ss( out );
+    std::string nm, typ;
+    ss >> nm >> typ;
+    double x, y;
+    while ( ss >> x >> y ) res.insert( { x, y } );
+    return res;
+}
+
+inline std::set<std::pair<double,double>> xySet( const Pick::Set& ps )
+{
+    std::set<std::pair<double,double>> res;
+    for ( const auto& loc : ps.locations() )
+	res.insert( { loc.pos().x, loc.pos().y } );
+    return res;
+}
+
+// The plug-in's manager, once per test program, on the one main window.
+inline void initPlugin()
+{
+    static const char* res = InituiOrvToolsPlugin();
+    ASSERT_EQ( res, nullptr ) << res;
+}
+
+} // namespace ToolsTest

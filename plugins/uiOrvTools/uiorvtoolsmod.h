@@ -1,0 +1,6 @@
+#pragma once
+// Export macro of the uiOrvTools plug-in.
+
+#include "commondefs.h"
+
+#define mExpuiOrvTools mOrvExport
