@@ -17,6 +17,9 @@
 #include "ptrman.h"
 #include "seistrcreader.h"
 #include "uiattribdescseted.h"
+#include "uibutton.h"
+#include "uiflatviewer.h"
+#include "uitrcposdlg.h"
 #include "uiioobjsel.h"
 #include "uiodmain.h"
 #include <QImage>
@@ -32,12 +35,14 @@ namespace
 {
 
 const char* sSurvey = "Editors_Survey";
+const char* sEditorPlugins[] = { "uiOffsetCalc", "uiCalmCalc", "uiTiltCalc",
+	"uiDeltaCalc", "uiCascadeCalc", "uiLocusCalc", "uiBandCalc" };
 const char* sSetName = "Editor round trip";
 
 // One thing the user does in the editor, and checks after reopening.
 struct Act
 {
-    enum Kind	{ Type, Choose, Input, Spin };
+    enum Kind	{ Type, Choose, Input, Spin, Check };
     Kind	kind_;
     const char*	fld_;		// field (group) name
     const char*	elem_;		// element to type into (Type), or null
@@ -100,6 +105,36 @@ const std::vector<RoundTrip>& roundTrips()
 	    { Act::Choose, "Output Gradient", nullptr, nullptr, 0 },
 	    { Act::Choose, "Operator", nullptr, nullptr, 2 } },
 	  "DeltaCalc", "output=0 operator=2", "-i Seismic", 0 },
+	{ "Recursive spectral decomposition", "Reassigned spectrum",
+	  "attribute_editor_cascade",
+	  { { Act::Input, "Input Data", nullptr, "[Seismic]" },
+	    { Act::Type, "Time gate (ms)", "Z start", "-24" },
+	    { Act::Type, "Time gate (ms)", "Z stop", "28" },
+	    { Act::Spin, "Step", nullptr, nullptr, 4 },
+	    { Act::Spin, "Output Frequency (Hz)", nullptr, nullptr, 48 },
+	    { Act::Check, "With Reassignment" } },
+	  "CascadeCalc", "gate=-24,28 step=4 reassign=Yes", "-i Seismic", 11 },
+	{ "Spectral Decomposition by Local Attribute", "Local spectrum 30 Hz",
+	  "attribute_editor_ltf",
+	  { { Act::Input, "Input Data", nullptr, "[Seismic]" },
+	    { Act::Type, "Time gate (ms)", "Z start", "-32" },
+	    { Act::Type, "Time gate (ms)", "Z stop", "32" },
+	    { Act::Spin, "Step", nullptr, nullptr, 10 },
+	    { Act::Spin, "Output Frequency (Hz)", nullptr, nullptr, 30 },
+	    { Act::Spin, "Iterations", nullptr, nullptr, 80 } },
+	  "LTFAttrib", "gate=-32,32 step=10 niter=80", "-i Seismic", 2 },
+	{ "EFD Modes", "EFD mode 3", "attribute_editor_efdmodes",
+	  { { Act::Input, "Input Data", nullptr, "[Seismic]" },
+	    { Act::Spin, "Number of Modes", nullptr, nullptr, 4 },
+	    { Act::Spin, "Output Mode", nullptr, nullptr, 2 } },
+	  "EFDModesAttrib", "nrmodes=4", "-i Seismic", 2 },
+	{ "EFD Spectral Decomposition", "EFD spectrum 25 Hz",
+	  "attribute_editor_efdspectrum",
+	  { { Act::Input, "Input Data", nullptr, "[Seismic]" },
+	    { Act::Spin, "Number of Modes", nullptr, nullptr, 3 },
+	    { Act::Spin, "Step", nullptr, nullptr, 5 },
+	    { Act::Spin, "Output Frequency (Hz)", nullptr, nullptr, 25 } },
+	  "EFDSpectrumAttrib", "nrmodes=3 step=5", "-i Seismic", 4 },
     };
     return rts;
 }
@@ -131,6 +166,13 @@ void doAct( uiAttrDescEd& ed, const Act& act )
 	    auto* sb = EdTest::field<uiSpinBox>( *fld, act.fld_ );
 	    ASSERT_TRUE( sb );
 	    sb->setValue( act.val_ );
+	}
+	break;
+	case Act::Check:
+	{
+	    auto* cb = EdTest::field<uiCheckBox>( *fld, act.fld_ );
+	    ASSERT_TRUE( cb );
+	    cb->click();
 	}
 	break;
     }
@@ -165,6 +207,13 @@ void checkAct( uiAttrDescEd& ed, const Act& act )
 	    auto* sb = EdTest::field<uiSpinBox>( *fld, act.fld_ );
 	    ASSERT_TRUE( sb );
 	    EXPECT_EQ( sb->getIntValue(), act.val_ ) << act.fld_;
+	}
+	break;
+	case Act::Check:
+	{
+	    auto* cb = EdTest::field<uiCheckBox>( *fld, act.fld_ );
+	    ASSERT_TRUE( cb );
+	    EXPECT_TRUE( cb->isChecked() ) << act.fld_;
 	}
 	break;
     }
@@ -251,8 +300,7 @@ protected:
 	ODMainWin();
 	uiAttribDescSetEd::initMainWinMenu();
 	PIM().loadAuto( false, true );
-	for ( const char* nm : { "uiOffsetCalc", "uiCalmCalc", "uiTiltCalc",
-				 "uiDeltaCalc" } )
+	for ( const char* nm : sEditorPlugins )
 	    if ( PIM().isLoaded(nm) )
 		earlyui_.add( nm );
 	PIM().loadAuto( true, true );
@@ -280,8 +328,7 @@ BufferStringSet EditorsInODMain::earlyui_;
 TEST_F( EditorsInODMain, PluginsLoadInTheLatePass )
 {
     EXPECT_TRUE( earlyui_.isEmpty() ) << earlyui_.cat(", ").buf();
-    for ( const char* nm : { "uiOffsetCalc", "uiCalmCalc", "uiTiltCalc",
-			     "uiDeltaCalc" } )
+    for ( const char* nm : sEditorPlugins )
     {
 	const PluginManager::Data* d = PIM().findData( nm );
 	ASSERT_TRUE( d ) << nm;
@@ -380,4 +427,61 @@ TEST_F( EditorsInODMain, DefinedSavedReopenedAndComputedAlike )
 	ASSERT_TRUE( IOM().setSurvey(root_.buf(),sSurvey,err) ) << err.buf();
 	expectIdenticalVolumes( outset.c_str(), outkv.c_str() );
     }
+}
+
+
+// The time-frequency test panel of the set editor's pane on a trace of the
+// demo volume: the spectrum as variable density against "Frequency", the
+// EFD modes as wiggles against "Mode".
+TEST_F( EditorsInODMain, TestPanelShowsADemoTrace )
+{
+    TestDriver drv;
+    uiODMenuMgr& mm = ODMainWin()->menuMgr();
+    ASSERT_TRUE( mm.triggerAction("Analysis`Attributes 3D...") );
+    uiAttribDescSetEd* ed = uiAttribDescSetEd::mainWinEditor( false, false );
+    ASSERT_TRUE( ed );
+    struct Panel { const char* type_; const char* button_; const char* axis_;
+		   bool wiggles_; const char* shot_; };
+    const Panel panels[] = {
+	{ "Spectral Decomposition by Local Attribute",
+	  "Display Time/Frequency panel", "Frequency", false,
+	  "testpanel_spectrum" },
+	{ "EFD Modes", "Display EFD Modes panel", "Mode", true,
+	  "testpanel_modes" } };
+    for ( const auto& p : panels )
+    {
+	SCOPED_TRACE( p.type_ );
+	ASSERT_TRUE( ed->setAttribType(p.type_) );
+	uiAttrDescEd* aed = ed->curEditor();
+	ASSERT_TRUE( aed );
+	doAct( *aed, { Act::Input, "Input Data", nullptr, "[Seismic]" } );
+	if ( p.wiggles_ )
+	    doAct( *aed, { Act::Spin, "Number of Modes", nullptr, nullptr, 4 } );
+	auto* but = EdTest::field<uiPushButton>( *aed, p.button_ );
+	ASSERT_TRUE( but );
+	but->click();
+	ObjectSet<uiTrcPositionDlg> dlgs;
+	findAllOfType<uiTrcPositionDlg>( aed, dlgs );
+	ASSERT_EQ( dlgs.size(), 1 );
+	dlgs[0]->inlFld()->setValue( 105 );
+	dlgs[0]->crlFld()->setValue( 306 );
+	drv.close( *dlgs[0], true );
+	EXPECT_EQ( drv.nrRecords("error"), 0 );
+
+	ObjectSet<uiFlatViewMainWin> wins;
+	findAllOfType<uiFlatViewMainWin>( aed, wins );
+	ASSERT_EQ( wins.size(), 1 );
+	uiFlatViewer& vwr = *wins[0]->viewer( 0 );
+	EXPECT_EQ( vwr.appearance().annot_.x1_.name_, p.axis_ );
+	const FlatDataPack* dp = vwr.getPack( p.wiggles_ );
+	ASSERT_TRUE( dp );
+	EXPECT_EQ( dp->data().info().getSize(0), p.wiggles_ ? 4 : 124 );
+	EXPECT_EQ( dp->data().info().getSize(1), 501 );
+	const BufferString fnm = shotFile( p.shot_ );
+	ASSERT_TRUE( wins[0]->grab(fnm) );
+	QImage img( fnm.buf() );
+	ASSERT_FALSE( img.isNull() );
+	EXPECT_GE( img.height(), 600 );
+    }
+    ed->setChanged( false );
 }

@@ -62,14 +62,6 @@ const EditorRow rows[] =
 void PrintTo( const EditorRow& row, std::ostream* os )
 { *os << row.plugin_; }
 
-bool loadPlugin( const char* nm )
-{
-    if ( PIM().isLoaded(nm) ) return true;
-    const BufferString lib = FilePath( ORV_LIB_DIR,
-				BufferString("lib",nm,".so").buf() ).fullPath();
-    return PIM().load( lib.buf() );
-}
-
 // Enums and bools that are still unset.
 BufferStringSet unsetChoices( const Desc& desc )
 {
@@ -91,8 +83,8 @@ protected:
     void SetUp() override
     {
 	const EditorRow& row = GetParam();
-	ASSERT_TRUE( loadPlugin(row.engine_) ) << row.engine_;
-	ASSERT_TRUE( loadPlugin(row.plugin_) ) << row.plugin_;
+	ASSERT_TRUE( EdTest::loadPlugin(row.engine_) ) << row.engine_;
+	ASSERT_TRUE( EdTest::loadPlugin(row.plugin_) ) << row.plugin_;
 	ed_ = EdTest::makeEditor( row.attrnm_ );
 	ASSERT_TRUE( ed_ ) << "no editor for " << row.attrnm_;
 	desc_ = EdTest::newDesc( row.attrnm_ );
@@ -188,7 +180,7 @@ TEST_P( AttribEditor, AnotherAttributesDescriptionIsRefused )
     int me = 0;
     while ( rows[me].attrnm_ != row.attrnm_ ) me++;
     const EditorRow& other = rows[ (me+1) % nr ];
-    ASSERT_TRUE( loadPlugin(other.engine_) );
+    ASSERT_TRUE( EdTest::loadPlugin(other.engine_) );
     RefMan<Desc> od = EdTest::newDesc( other.attrnm_ );
     ASSERT_TRUE( od );
     const BufferString before = od->getDefStr();

@@ -107,8 +107,10 @@ public:
 	    tkzs = SI().sampling( false );
 	zstep_ = tkzs.zsamp_.step;
 	const float nyq = 0.5f / zstep_ * displayFactor();
+	// Half steps from the start: with snapping on, whole steps from 0.5
+	// would move a step of 5 to 5.5 on the way.
 	uiSpinBox& stepbox = *stepfld_->box();
-	stepbox.setInterval( StepInterval<float>(0.5f,nyq/2.f,1.f) );
+	stepbox.setInterval( StepInterval<float>(0.5f,nyq/2.f,0.5f) );
 	stepbox.setStep( 0.5, true );
 	stepChg();
     }

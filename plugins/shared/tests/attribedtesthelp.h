@@ -8,12 +8,23 @@
 #include "uilineedit.h"
 #include "uispinbox.h"
 #include "attribfactory.h"
+#include "filepath.h"
+#include "plugins.h"
 #include "refcount.h"
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace EdTest
 {
+
+// A plug-in of the build, loaded and initialised once.
+inline bool loadPlugin( const char* nm )
+{
+    if ( PIM().isLoaded(nm) ) return true;
+    const BufferString lib = FilePath( ORV_LIB_DIR,
+				BufferString("lib",nm,".so").buf() ).fullPath();
+    return PIM().load( lib.buf() );
+}
 
 inline std::unique_ptr<uiAttrDescEd> makeEditor( const char* attrnm,
 						 bool is2d=false )
