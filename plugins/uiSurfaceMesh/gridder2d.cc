@@ -5,7 +5,6 @@
 #include "ptrman.h"
 #include "survinfo.h"
 #include "task.h"
-#include "threadlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +93,10 @@ protected:
 
 
 // Spreads each sample onto its node, or onto the four corners of its cell
-// with weight tanh(d2)/d2.
+// with weight tanh(d2)/d2. The threads only find the corners each sample
+// reaches (the fault tests are the work); the sums are then made on one
+// thread in sample order, so that the grid has the same bits whatever the
+// number of threads and their timing.
 class LocalInterpolator : public ParallelTask
 { mODTextTranslationClass(LocalInterpolator)
 public:
@@ -109,59 +111,102 @@ od_int64 nrIterations() const override	{ return gdr_.points().size(); }
 
 protected:
 
+// Bits of reach_: corner i of the cell, or the node the sample is on
+static const unsigned char sOnNode = 0x10;
+
 void add( const BinID& node, float val, float wt )
 {
     const int li = hs_.lineIdx( node.inl() );
     const int ti = hs_.trcIdx( node.crl() );
-    Threads::Locker locker( lock_ );
     grid_.set( li, ti, grid_.get(li,ti) + wt*val );
     weights_.set( li, ti, weights_.get(li,ti) + wt );
 }
 
 bool isUsable( const BinID& node ) const
 {
-    // Masked nodes never change while binning: no lock needed here
+    // Masked nodes never change while binning
     return hs_.includes( node ) &&
 	!mIsUdf( grid_.get(hs_.lineIdx(node.inl()),hs_.trcIdx(node.crl())) );
+}
+
+// The node the sample is on (the first corner), or the corners of its cell
+bool cellOf( const Coord& p, BinID corners[4] ) const
+{
+    const BinID n = hs_.getNearest( BinID(mNINT32(p.x),mNINT32(p.y)) );
+    if ( std::fabs(p.x-n.inl()) < 1e-10 && std::fabs(p.y-n.crl()) < 1e-10 )
+	{ corners[0] = n; return true; }
+
+    // Within the on-node tolerance of a grid line counts as on it, so
+    // that rounding noise of a line's positions does not pick the cell
+    const int inlstep = hs_.step_.inl();
+    const int crlstep = hs_.step_.crl();
+    const int inl0 = p.x < n.inl()-1e-10 ? n.inl() - inlstep : n.inl();
+    const int crl0 = p.y < n.crl()-1e-10 ? n.crl() - crlstep : n.crl();
+    corners[0] = BinID( inl0, crl0 );
+    corners[1] = BinID( inl0+inlstep, crl0 );
+    corners[2] = BinID( inl0, crl0+crlstep );
+    corners[3] = BinID( inl0+inlstep, crl0+crlstep );
+    return false;
+}
+
+bool doPrepare( int ) override
+{
+    try { reach_.assign( size_t(nrIterations()), 0 ); }
+    catch ( ... ) { return false; }
+    return true;
 }
 
 bool doWork( od_int64 start, od_int64 stop, int ) override
 {
     const TypeSet<Coord>& pts = gdr_.points();
-    const TypeSet<float>& vals = gdr_.values();
-    const int inlstep = hs_.step_.inl();
-    const int crlstep = hs_.step_.crl();
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( !shouldContinue() )
 	    return false;
 	quickAddToNrDone( idx );
 	const Coord& p = pts[int(idx)];
-	const float v = vals[int(idx)];
-	const BinID n = hs_.getNearest( BinID(mNINT32(p.x),mNINT32(p.y)) );
-	if ( std::fabs(p.x-n.inl()) < 1e-10 && std::fabs(p.y-n.crl()) < 1e-10 )
+	BinID corners[4];
+	unsigned char reach = 0;
+	if ( cellOf(p,corners) )
+	    reach = isUsable( corners[0] ) ? sOnNode : 0;
+	else
 	{
-	    if ( isUsable(n) )
-		add( n, v, 1.f );
-	    continue;
+	    for ( int ic=0; ic<4; ic++ )
+	    {
+		const BinID& c = corners[ic];
+		if ( isUsable(c) && !gdr_.crossesFault(p,Coord(c.inl(),c.crl())) )
+		    reach |= (unsigned char)( 1 << ic );
+	    }
 	}
+	reach_[size_t(idx)] = reach;
+    }
+    return true;
+}
 
-	// Within the on-node tolerance of a grid line counts as on it, so
-	// that rounding noise of a line's positions does not pick the cell
-	const int inl0 = p.x < n.inl()-1e-10 ? n.inl() - inlstep : n.inl();
-	const int crl0 = p.y < n.crl()-1e-10 ? n.crl() - crlstep : n.crl();
-	const BinID corners[4] =
-	{ BinID(inl0,crl0), BinID(inl0+inlstep,crl0),
-	  BinID(inl0,crl0+crlstep), BinID(inl0+inlstep,crl0+crlstep) };
-	for ( const BinID& c : corners )
+bool doFinish( bool success ) override
+{
+    if ( !success )
+	return false;
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& vals = gdr_.values();
+    for ( size_t idx=0; idx<reach_.size(); idx++ )
+    {
+	const unsigned char reach = reach_[idx];
+	if ( !reach )
+	    continue;
+	const Coord& p = pts[int(idx)];
+	const float v = vals[int(idx)];
+	BinID corners[4];
+	cellOf( p, corners );
+	if ( reach & sOnNode )
+	    { add( corners[0], v, 1.f ); continue; }
+	for ( int ic=0; ic<4; ic++ )
 	{
-	    if ( !isUsable(c) )
+	    if ( !(reach & (1 << ic)) )
 		continue;
-	    const Coord cpos( c.inl(), c.crl() );
-	    if ( gdr_.crossesFault(p,cpos) )
-		continue;
-	    const double d2 = p.sqHorDistTo( cpos );
-	    add( c, v, float(std::tanh(d2)/d2) );
+	    const double d2 = p.sqHorDistTo( Coord(corners[ic].inl(),
+						   corners[ic].crl()) );
+	    add( corners[ic], v, float(std::tanh(d2)/d2) );
 	}
     }
     return true;
@@ -171,7 +216,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const TrcKeySampling hs_;
     Array2DImpl<float>& grid_;
     Array2DImpl<float>& weights_;
-    Threads::Lock	lock_;
+    std::vector<unsigned char> reach_;
 };
 
 } // namespace
