@@ -24,19 +24,22 @@ static bool isCurrentVersion( const IOPar* iop )
 uiGridGrp::uiGridGrp( uiParent* p )
     : uiDlgGroup(p,tr("Gridding Parameters"))
 {
-    scopefld_ = new uiGenInput( this, tr("Grid Extent"),
+    // One group, so that the horizon stands right next to the scope
+    auto* scopegrp = new uiGroup( this, "Scope" );
+    scopefld_ = new uiGenInput( scopegrp, tr("Grid Extent"),
 			StringListInpSpec(orvGridder2D::ScopeTypeNames) );
     scopefld_->setValue( int(orvGridder2D::ConvexHull) );
     mAttachCB( scopefld_->valueChanged, uiGridGrp::scopeChgCB );
 
-    scopehorfld_ = new uiSurfaceRead( this,
+    scopehorfld_ = new uiSurfaceRead( scopegrp,
 			uiIOSurface::Setup(EM::Horizon3D::typeStr()) );
     scopehorfld_->attach( rightOf, scopefld_ );
     mAttachCB( scopehorfld_->inpChange, uiGridGrp::scopeHorSelCB );
+    scopegrp->setHAlignObj( scopefld_ );
 
     // Not snapped while it is built: the scope decides that at the end
     rangegrp_ = new OrvLib::ui3DRangeGrp( this, tr("Grid Area"), false );
-    rangegrp_->attach( alignedBelow, scopefld_ );
+    rangegrp_->attach( alignedBelow, scopegrp );
     rangegrp_->setSensitive( false, true );
     TrcKeySampling hs = SI().sampling( true ).hsamp_;
     hs.step_.inl() *= defaultStepFactor();
