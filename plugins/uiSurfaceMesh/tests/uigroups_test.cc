@@ -16,6 +16,7 @@
 #include "uiioobjsel.h"
 #include "uiodmain.h"
 #include "uipossubsel.h"
+#include "envvars.h"
 #include "filepath.h"
 #include <functional>
 
@@ -60,6 +61,12 @@ static void SetUpTestSuite()
     if ( OrvTest::storeEMObject(EM::Horizon3D::createWithConstZ(0.8f,
 				partRange()),ctxt3D(),"Part").isUdf() )
 	err_ = "cannot store the 3D horizon";
+}
+
+static void TearDownTestSuite()
+{
+    if ( !dataroot_.isEmpty() )
+	File::removeDir( dataroot_ );
 }
 
 static TrcKeySampling partRange()
@@ -435,7 +442,7 @@ TEST_F( SurfMeshGroups, GridDefRefusals )
 	ASSERT_EQ( drv_.nrRecords("error"), 1 );
 	EXPECT_EQ( drv_.findRecord("error")->text_, c.msg );
 	if ( c.nogriddef )
-	    EXPECT_TRUE( par.isEmpty() );
+	    { EXPECT_TRUE( par.isEmpty() ); }
 	delete grp;
     }
 
@@ -589,6 +596,7 @@ TEST_F( SurfMeshGroups, WindowWithoutStoredHorizons )
 {
     BufferString err;
     ASSERT_TRUE( OrvTest::makeEmptySurvey(SurveyInfo::Only3D,err) ) << err.buf();
+    const BufferString emptyroot = GetBaseDataDir();
     uiSurfaceMeshMainWin win( nullptr );
     EXPECT_EQ( win.inputGrp(), nullptr );
     ASSERT_EQ( win.tabStack()->size(), 1 );
@@ -613,6 +621,7 @@ TEST_F( SurfMeshGroups, WindowWithoutStoredHorizons )
     PtrMan<IOObj> made = IOM().getLocal( "Nothing", ctxt3D().trgroup_ );
     EXPECT_FALSE( made );
     drv_.expectAllUsed();
+    File::removeDir( emptyroot );
 }
 
 
@@ -667,6 +676,7 @@ TEST_F( SurfMeshGroups, AvailabilityFollowsTheStore )
     EXPECT_TRUE( grp->hor3DFld()->sensitive() );
     EXPECT_EQ( grp->hor2DFld()->nrEntries(), 0 );
     delete grp;
+    File::removeDir( root );
 }
 
 

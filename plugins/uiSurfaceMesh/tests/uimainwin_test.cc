@@ -126,6 +126,12 @@ static void SetUpTestSuite()
     }
 }
 
+static void TearDownTestSuite()
+{
+    if ( !dataroot_.isEmpty() )
+	File::removeDir( dataroot_ );
+}
+
 void SetUp() override
 {
     ASSERT_TRUE( err_.isEmpty() ) << err_.buf();
