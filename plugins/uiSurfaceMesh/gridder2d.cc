@@ -152,7 +152,7 @@ bool cellOf( const Coord& p, BinID corners[4] ) const
 bool doPrepare( int ) override
 {
     try { reach_.assign( size_t(nrIterations()), 0 ); }
-    catch ( ... ) { return false; }
+    catch ( const std::bad_alloc& ) { nomem_ = true; return false; }
     return true;
 }
 
@@ -217,6 +217,10 @@ bool doFinish( bool success ) override
     Array2DImpl<float>& grid_;
     Array2DImpl<float>& weights_;
     std::vector<unsigned char> reach_;
+    bool		nomem_ = false;
+
+public:
+    bool		outOfMemory() const	{ return nomem_; }
 };
 
 } // namespace
@@ -595,7 +599,10 @@ bool orvGridder2D::localInterpolate( TaskRunner* taskr, bool keepnodes )
     LocalInterpolator binner( *this );
     binner.setName( "Interpolate to grid" );
     if ( !TaskRunner::execute(taskr,binner) )
-	return fail( "orvGridder2D::localInterpolate - binning was stopped" );
+	return fail( binner.outOfMemory()
+	    ? BufferString("orvGridder2D::localInterpolate - not enough memory "
+			   "to bin ").add( points_.size() ).add( " samples" ).buf()
+	    : "orvGridder2D::localInterpolate - binning was stopped" );
 
     points_.erase();
     values_.erase();
