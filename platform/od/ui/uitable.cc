@@ -227,5 +227,21 @@ void uiTable::syncView()
 			   .arg(bgcol_.r()).arg(bgcol_.g()).arg(bgcol_.b()) );
     if ( prefrows_ > 0 )
 	tw->setMinimumHeight( tw->fontMetrics().height() * (prefrows_+2) );
+    // Rows of fields that follow their contents show whole, without
+    // scrolling within the field list.
+    bool hasgroups = false;
+    for ( const auto& r : groups_ )
+	for ( const auto* g : r ) hasgroups = hasgroups || g;
+    if ( hasgroups && rowresize_ == ResizeToContents && prefrows_ <= 0 )
+    {
+	tw->resizeRowsToContents();
+	tw->resizeColumnsToContents();
+	const int frame = 2 * tw->frameWidth() + 4;
+	int h = tw->verticalHeader()->length() + frame;
+	if ( !tophdrhidden_ ) h += tw->horizontalHeader()->height();
+	int w = tw->horizontalHeader()->length() + frame;
+	if ( !lefthdrhidden_ ) w += tw->verticalHeader()->width();
+	tw->setMinimumSize( w, h );
+    }
     if ( currow_ >= 0 ) tw->selectRow( currow_ );
 }
