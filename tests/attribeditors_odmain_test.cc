@@ -36,7 +36,8 @@ namespace
 
 const char* sSurvey = "Editors_Survey";
 const char* sEditorPlugins[] = { "uiOffsetCalc", "uiCalmCalc", "uiTiltCalc",
-	"uiDeltaCalc", "uiCascadeCalc", "uiLocusCalc", "uiBandCalc" };
+	"uiDeltaCalc", "uiCascadeCalc", "uiLocusCalc", "uiBandCalc",
+	"uiScriptCalc" };
 const char* sSetName = "Editor round trip";
 
 // One thing the user does in the editor, and checks after reopening.
@@ -63,6 +64,8 @@ struct RoundTrip
     int			output_;
 };
 
+const char* sExDir = ORV_SOURCE_DIR "/python/orvpy";
+const char* sExParams = ORV_SOURCE_DIR "/python/orvpy/ex_params.py";
 const char* sBG = "Background time gate (ms)";
 const char* sEv = "Event time gate (ms)";
 
@@ -100,6 +103,17 @@ const std::vector<RoundTrip>& roundTrips()
 	    { Act::Type, sEv, "Z stop", "16" } },
 	  "TiltCalc", "gateBG=-60,40 stepout=2,1 gate=-12,16",
 	  "-i Intercept -i Gradient", 4 },
+	{ "External Attribute", "Script params", "attribute_editor_ext",
+	  { { Act::Type, "Interpreter (optional)", "Interpreter (optional)",
+	      ORV_PYTHON },
+	    { Act::Type, "External File", "External File", sExParams },
+	    { Act::Input, "Input data", nullptr, "[Seismic]" },
+	    { Act::Type, "Scale", "Scale", "2.5" },
+	    { Act::Type, "Shift", "Shift", "0.25" },
+	    { Act::Choose, "Selection", nullptr, nullptr, 1 },
+	    { Act::Type, "Gain", "Gain", "1.5" },
+	    { Act::Choose, "Mode", nullptr, nullptr, 1 } },
+	  "ScriptCalc", nullptr, "-i Seismic", 0 },
 	{ "Gradient Attribute", "Inline gradient", "attribute_editor_grad",
 	  { { Act::Input, "Input Data", nullptr, "[Seismic]" },
 	    { Act::Choose, "Output Gradient", nullptr, nullptr, 0 },
@@ -219,10 +233,8 @@ void checkAct( uiAttrDescEd& ed, const Act& act )
     }
 }
 
-std::string runBatch( const std::string& args, int& status )
+std::string runCommand( const std::string& cmd, int& status )
 {
-    const std::string cmd = std::string(ORV_BIN_DIR) + "/od_batch " + args
-			  + " 2>&1";
     std::string out;
     status = -1;
     FILE* fp = ::popen( cmd.c_str(), "r" );
@@ -233,7 +245,34 @@ std::string runBatch( const std::string& args, int& status )
 	out.append( buf, nr );
     const int st = ::pclose( fp );
     status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return cmd + "\n" + out;
+    return out;
+}
+
+// The script attribute as key=value: the numbers as the editor showed and
+// the user typed them, the extra values as JSON percent-encoded by Python
+// (only letters and digits stay plain).
+std::string scriptKeyValues()
+{
+    int status = 0;
+    const std::string enc = runCommand( std::string(ORV_PYTHON) + " -c '"
+	"import json; d={\"Gain\":{\"Type\":\"Number\",\"Value\":1.5},"
+	"\"Mode\":{\"Type\":\"Select\",\"Value\":\"Absolute\"},"
+	"\"Table\":{\"Type\":\"File\",\"Value\":\"\"}}; "
+	"t=json.dumps(d,separators=(\",\",\":\")).encode(); "
+	"print(\"\".join(chr(b) if chr(b).isalnum() and b<128 "
+	"else \"%%%02X\" % b for b in t))'", status );
+    EXPECT_EQ( status, 0 ) << enc;
+    std::string trimmed = enc.substr( 0, enc.find_last_not_of("\n")+1 );
+    return std::string("interpfile=") + ORV_PYTHON
+	+ " exfile=%OD_EX_DIR%/ex_params.py par0=2.5 par1=0.25 par2=0"
+	  " par3=-1e29 par4=1e29 par5=0 selection=1 encodedpars=" + trimmed;
+}
+
+std::string runBatch( const std::string& args, int& status )
+{
+    const std::string cmd = std::string(ORV_BIN_DIR) + "/od_batch " + args
+			  + " 2>&1";
+    return cmd + "\n" + runCommand( cmd, status );
 }
 
 // Every trace of two stored volumes: same positions, same bits.
@@ -296,6 +335,9 @@ protected:
 	// As od_main: the main window with the set editor's menu, then both
 	// passes of the plug-in manager.
 	SetEnvVar( "OD_USER_PLUGIN_DIR", nullptr );
+	// The collection's scripts, here and in od_batch.
+	SetEnvVar( "OD_EX_DIR", sExDir );
+	SetEnvVar( "PYTHONDONTWRITEBYTECODE", "1" );
 	OD::Dirs().libplfdir_ = ORV_LIB_DIR;
 	ODMainWin();
 	uiAttribDescSetEd::initMainWinMenu();
@@ -382,6 +424,12 @@ TEST_F( EditorsInODMain, DefinedSavedReopenedAndComputedAlike )
     ASSERT_TRUE( setobj );
     const BufferString setfile = setobj->mainFileName();
     ASSERT_TRUE( File::exists(setfile) );
+    // The script is stored below the scripts' folder.
+    const Desc* scriptdesc = ed->descSet().getDesc(
+				ed->descSet().getID("Script params") );
+    ASSERT_TRUE( scriptdesc );
+    EXPECT_STREQ( scriptdesc->getValParam("exfile")->getStringValue(),
+		  "%OD_EX_DIR%/ex_params.py" );
 
     // A new window on the stored set shows what was typed.
     {
@@ -417,8 +465,10 @@ TEST_F( EditorsInODMain, DefinedSavedReopenedAndComputedAlike )
 		+ "' -a '" + rt.userref_ + "' -o '" + outset + "'" + survargs,
 		status );
 	ASSERT_EQ( status, 0 ) << out;
+	const std::string kv = rt.kvpars_ ? std::string(rt.kvpars_)
+					  : scriptKeyValues();
 	out = runBatch( std::string("attrib ") + rt.attrnm_ + " "
-		+ rt.kvpars_ + " " + rt.kvinputs_ + " --output "
+		+ kv + " " + rt.kvinputs_ + " --output "
 		+ std::to_string(rt.output_) + " -o '" + outkv + "'"
 		+ survargs, status );
 	ASSERT_EQ( status, 0 ) << out;

@@ -6,6 +6,7 @@
 // One row per editor; editors of later plug-ins add theirs.
 
 #include "attribedtesthelp.h"
+#include "envvars.h"
 #include "filepath.h"
 #include "plugins.h"
 #include "uispinbox.h"
@@ -34,7 +35,23 @@ struct EditorRow
     // written as this value on the first read-back.
     const char*	fillkey_ = nullptr;
     int		fillval_ = 0;
+    // Makes the template a stored description (e.g. names a script).
+    void	(*prepare_)(Desc&) = nullptr;
 };
+
+// The collection's script with numbers, a selection and extra parameters,
+// stored once through its editor as the set editor does.
+void prepareScript( Desc& desc )
+{
+    SetEnvVar( "PYTHONDONTWRITEBYTECODE", "1" );
+    desc.getValParam( "interpfile" )->setValue( ORV_PYTHON );
+    desc.getValParam( "exfile" )->setValue(
+			ORV_SOURCE_DIR "/python/orvpy/ex_params.py" );
+    auto ed = EdTest::makeEditor( "ScriptCalc" );
+    ASSERT_TRUE( ed );
+    ASSERT_TRUE( ed->setParameters(desc) );
+    ASSERT_TRUE( ed->getParameters(desc) );
+}
 
 const EditorRow rows[] =
 {
@@ -57,6 +74,8 @@ const EditorRow rows[] =
     { "uiBandCalc", "BandCalc", "EFDSpectrumAttrib",
       "EFD Spectral Decomposition", "efd",
       "step", 0, "Step", 0, 5, "nrmodes", 5 },
+    { "uiScriptCalc", "ScriptCalc", "ScriptCalc", "External Attribute", "ext",
+      "par0", 0, "Scale", 0, 0, nullptr, 0, prepareScript },
 };
 
 void PrintTo( const EditorRow& row, std::ostream* os )
@@ -89,6 +108,11 @@ protected:
 	ASSERT_TRUE( ed_ ) << "no editor for " << row.attrnm_;
 	desc_ = EdTest::newDesc( row.attrnm_ );
 	ASSERT_TRUE( desc_ );
+	if ( row.prepare_ )
+	{
+	    row.prepare_( *desc_ );
+	    ASSERT_TRUE( ed_->setParameters(*desc_) );
+	}
     }
     TestDriver			drv_;
     std::unique_ptr<uiAttrDescEd> ed_;
@@ -143,6 +167,8 @@ TEST_P( AttribEditor, ReadBackChangesNothingAndSetsTheChoices )
     }
     if ( row.fillkey_ )
 	fresh->getValParam( row.fillkey_ )->setValue( row.fillval_ );
+    if ( row.prepare_ )
+	row.prepare_( *fresh );
     EXPECT_EQ( desc_->getDefStr(), fresh->getDefStr() ) << before.buf();
 }
 

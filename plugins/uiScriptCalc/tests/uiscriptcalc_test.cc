@@ -524,3 +524,15 @@ INSTANTIATE_TEST_SUITE_P( Fixtures, ScriptEdBadScript, ::testing::Values(
 	       "warning: the script had something to say" },
     BadScript{ "hangs", "hang_query.py", "did not answer within 2 s" } ),
     []( const auto& info ) { return std::string( info.param.name_ ); } );
+
+
+TEST_F( ScriptEdTest, ScreenshotWithEveryKindOfRow )
+{
+    uiAttrDescEd& ed = choose( edFixture("full.py") );
+    const BufferString dir( ORV_SCREENSHOT_DIR );
+    File::createDir( dir );
+    const BufferString fnm = FilePath( dir.buf(), "script_editor_rows.png" )
+				.fullPath();
+    ASSERT_TRUE( ed.grab(fnm) );
+    EXPECT_TRUE( File::exists(fnm) );
+}
