@@ -1,8 +1,9 @@
 # Build helpers shared by every deliverable.
 #
 #   orv_library(<name> SOURCES ... [LINKS ...])      shared platform library lib<name>.so
-#   orv_link_needed(<target> <library> ...)          a load-time link kept by the linker
 #   orv_plugin(<Name> SOURCES ... [LINKS ...])       host plug-in lib<Name>.so (links odbase)
+#   orv_link_needed(<target> <library> ...)          a load-time link kept by the linker
+#   orv_plugin_exports(<Name> <class> ...)           exports entry points and those classes only
 #   orv_test(<target> SOURCES ... [LINKS ...] [LABELS unit|integration|gdal|...])
 #   orv_program(<name> SOURCES ... [LINKS ...])      console program in bin/
 
@@ -91,4 +92,25 @@ function(orv_link_needed target)
   foreach(lib ${ARGN})
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:ORV_NEEDED,${lib}>")
   endforeach()
+endfunction()
+
+# A plug-in that exports its entry points and the members of the classes
+# named, nothing else: the copies of header code and of templates it
+# compiles stay its own, so no other plug-in binds to them and each one
+# unloads on its own.
+#   orv_plugin_exports(<Name> <class> ...)
+function(orv_plugin_exports name)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  set(txt "{\n  global:\n    Get${name}PluginInfo;\n    Init${name}Plugin;\n    Get${name}PluginType;\n")
+  if(ARGN)
+    string(APPEND txt "    extern \"C++\" {\n")
+    foreach(cls ${ARGN})
+      string(APPEND txt "      ${cls}::*;\n")
+    endforeach()
+    string(APPEND txt "    };\n")
+  endif()
+  string(APPEND txt "  local: *;\n};\n")
+  file(WRITE ${map} "${txt}")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
