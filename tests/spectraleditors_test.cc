@@ -7,16 +7,10 @@
 // input or a test description that cannot be made compute nothing; the
 // editor may go while its panel and viewer are open.
 
-#include "attribedtesthelp.h"
+#include "spectraledtesthelp.h"
 #include "uitesthelp.h"
-#include "uibutton.h"
-#include "uiflatviewer.h"
 #include "uilineedit.h"
-#include "uitrcposdlg.h"
 #include "attribengine.h"
-#include "attribstorage.h"
-#include "survinfo.h"
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,41 +19,12 @@ using namespace Attrib;
 namespace
 {
 
-const BinID cPos( 120, 340 );
+using namespace SpecEdTest;
+
 const char* sVol4 = "mem:sine30_4ms";
 const char* sVol8 = "mem:sine30_8ms";
 const char* sVolZ = "mem:sine_depth";
 const char* sTFButton = "Display Time/Frequency panel";
-
-// inl 116-124, crl 336-344 (step 2); Z 0 to 250 steps of zstep.
-void setSurvey( ZDomain::Def::Kind kind, float zstep )
-{
-    SurveyInfo si;
-    si.setName( "Spectral editors" );
-    const StepInterval<int> inl( 116, 124, 2 ), crl( 336, 344, 2 );
-    const StepInterval<float> z( 0.f, 250*zstep, zstep );
-    si.setRanges( inl, crl, z );
-    si.setWorkRanges( inl, crl, z );
-    si.setZDomain( kind );
-    Survey::setCurrentInfo( si );
-}
-
-// A 30 Hz sine on every trace (a little stronger at higher crosslines).
-void makeSine( const char* id, float zstep )
-{
-    const TrcKeySampling hs( BinID(116,336), BinID(124,344), BinID(2,2) );
-    RefMan<MemSeisData> md = new MemSeisData( hs,
-				StepInterval<float>(0.f,250*zstep,zstep), 1 );
-    for ( od_int64 it=0; it<hs.totalNr(); it++ )
-    {
-	const BinID b = hs.atIndex( it );
-	float* trc = md->trace( TrcKey(b) );
-	for ( int iz=0; iz<md->nrZ(); iz++ )
-	    trc[iz] = float( (1. + 0.01*(b.crl()-336))
-			    * std::sin(2.*M_PI*30.*iz*zstep) );
-    }
-    MemSeisData::add( id, md.ptr() );
-}
 
 struct EdRow
 {
@@ -158,43 +123,10 @@ protected:
 	ASSERT_TRUE( ed_->setParameters(*d) );
     }
 
-    BufferStringSet children( const char* kind )
-    {
-	BufferStringSet res;
-	ObjectSet<uiMainWin> wins;
-	findAllOfType<uiMainWin>( ed_.get(), wins );
-	for ( auto* w : wins )
-	{
-	    const bool isdlg = dynamic_cast<uiTrcPositionDlg*>( w );
-	    const bool isvwr = dynamic_cast<uiFlatViewMainWin*>( w );
-	    if ( (BufferString(kind)=="dialog" && isdlg)
-	      || (BufferString(kind)=="viewer" && isvwr) )
-		res.add( w->caption().getFullString() );
-	}
-	return res;
-    }
-    template <class T>
-    T* child()
-    {
-	ObjectSet<T> objs;
-	findAllOfType<T>( ed_.get(), objs );
-	EXPECT_EQ( objs.size(), 1 );
-	return objs.size() == 1 ? objs.first() : nullptr;
-    }
-
-    // Presses the test button, picks the position and answers.
-    void runPanel( TestDriver& drv, const BinID& pos, bool accept )
-    {
-	auto* but = EdTest::field<uiPushButton>( *ed_, GetParam().button_ );
-	ASSERT_TRUE( but );
-	but->click();
-	uiTrcPositionDlg* dlg = child<uiTrcPositionDlg>();
-	ASSERT_TRUE( dlg );
-	EXPECT_FALSE( dlg->isHidden() );
-	dlg->inlFld()->setValue( pos.inl() );
-	dlg->crlFld()->setValue( pos.crl() );
-	drv.close( *dlg, accept );
-    }
+    int nrDialogs()	{ return windows<uiTrcPositionDlg>( *ed_ ).size(); }
+    int nrViewers()	{ return windows<uiFlatViewMainWin>( *ed_ ).size(); }
+    void runPanel( const BinID& pos, bool accept )
+    { SpecEdTest::runPanel( drv_, *ed_, GetParam().button_, pos, accept ); }
 
     // What the engine computes for the position, output by output.
     std::vector<std::vector<float>> engineOutputs( const Desc& testdesc,
@@ -368,11 +300,11 @@ TEST_P( TestPanelTest, ShowsTheEnginesOutputsForTheTrace )
     chooseInput( "Sine 4ms" );
     setFields( row.pars_ );
     ASSERT_TRUE( ed_->commit(*desc_) );
-    runPanel( drv_, cPos, true );
+    runPanel( cPos, true );
     EXPECT_EQ( drv_.nrRecords("error"), 0 );
 
-    uiFlatViewMainWin* win = child<uiFlatViewMainWin>();
-    ASSERT_TRUE( win );
+    ASSERT_EQ( nrViewers(), 1 );
+    uiFlatViewMainWin* win = windows<uiFlatViewMainWin>( *ed_ ).first();
     EXPECT_FALSE( win->isHidden() );
     EXPECT_FALSE( win->deleteOnClose() );
     EXPECT_STREQ( win->caption().getFullString(), row.modes_
@@ -436,11 +368,11 @@ TEST_P( TestPanelTest, ShowsTheEnginesOutputsForTheTrace )
 TEST_P( TestPanelTest, CancelComputesNothing )
 {
     chooseInput( "Sine 4ms" );
-    runPanel( drv_, cPos, false );
-    EXPECT_TRUE( children("viewer").isEmpty() );
+    runPanel( cPos, false );
+    EXPECT_TRUE( nrViewers() == 0 );
     EXPECT_EQ( drv_.nrRecords("error"), 0 );
     // The dialog stays the panel's until the next press or the editor goes.
-    EXPECT_EQ( children("dialog").size(), 1 );
+    EXPECT_EQ( nrDialogs(), 1 );
 }
 
 
@@ -452,8 +384,8 @@ TEST_P( TestPanelTest, NoInputGivesTheErrorAndOpensNothing )
     ASSERT_TRUE( but );
     but->click();
     EXPECT_TRUE( drv_.findRecord("error","Please fill in the Input Data field") );
-    EXPECT_TRUE( children("dialog").isEmpty() );
-    EXPECT_TRUE( children("viewer").isEmpty() );
+    EXPECT_TRUE( nrDialogs() == 0 );
+    EXPECT_TRUE( nrViewers() == 0 );
 }
 
 
@@ -463,35 +395,35 @@ TEST_P( TestPanelTest, TestDescriptionThatCannotBeMadeIsNotComputed )
     auto* but = EdTest::field<uiPushButton>( *ed_, GetParam().button_ );
     ASSERT_TRUE( but );
     but->click();
-    uiTrcPositionDlg* dlg = child<uiTrcPositionDlg>();
-    ASSERT_TRUE( dlg );
+    ASSERT_EQ( nrDialogs(), 1 );
+    uiTrcPositionDlg* dlg = windows<uiTrcPositionDlg>( *ed_ ).first();
     // The input left the set meanwhile.
     ASSERT_TRUE( ds_.removeDesc(in4_) );
     drv_.close( *dlg, true );
     EXPECT_TRUE( drv_.findRecord("error","Cannot create the test attribute") );
-    EXPECT_TRUE( children("viewer").isEmpty() );
+    EXPECT_TRUE( nrViewers() == 0 );
 }
 
 
 TEST_P( TestPanelTest, EditorMayGoWhilePanelAndViewerAreOpen )
 {
     chooseInput( "Sine 4ms" );
-    runPanel( drv_, cPos, true );
-    ASSERT_EQ( children("viewer").size(), 1 );
+    runPanel( cPos, true );
+    ASSERT_EQ( nrViewers(), 1 );
     // A second press: a new dialog, the old panel with its viewer gone.
     auto* but = EdTest::field<uiPushButton>( *ed_, GetParam().button_ );
     ASSERT_TRUE( but );
     but->click();
-    EXPECT_EQ( children("dialog").size(), 1 );
-    EXPECT_TRUE( children("viewer").isEmpty() );
-    runPanel( drv_, BinID(118,338), true );
-    ASSERT_EQ( children("viewer").size(), 1 );
+    EXPECT_EQ( nrDialogs(), 1 );
+    EXPECT_TRUE( nrViewers() == 0 );
+    runPanel( BinID(118,338), true );
+    ASSERT_EQ( nrViewers(), 1 );
     // Open dialog and viewer: both go with the editor.
     but->click();
     ed_.reset();
     makeEditor();
     chooseInput( "Sine 4ms" );
-    runPanel( drv_, cPos, true );
+    runPanel( cPos, true );
     ed_.reset();
 }
 
