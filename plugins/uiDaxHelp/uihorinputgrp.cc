@@ -259,23 +259,9 @@ void uiHorInputGrp::hor2DselCB( CallBacker* )
     const IOObj* ioobj = hor2dfld_->ioobj( true );
     if ( !ioobj )
 	{ linesel_->clear(); return; }
-
-    const EM::IOObjInfo info( ioobj );
-    if ( !info.isOK() )
-    {
+    if ( !setHorizonLines(*linesel_,*ioobj,true) )
 	ErrMsg( BufferString("uiHorInputGrp::hor2DselCB - cannot read ",
 			     ioobj->name()) );
-	return;
-    }
-
-    TypeSet<Pos::GeomID> kept;
-    linesel_->getChosen( kept );
-    BufferStringSet nms;
-    TypeSet<Pos::GeomID> ids;
-    info.getLineNames( nms );
-    info.getGeomIDs( ids );
-    linesel_->setInput( nms, ids );
-    linesel_->setChosen( kept );
 }
 
 
@@ -287,25 +273,12 @@ void uiHorInputGrp::hor3DselCB( CallBacker* )
     const IOObj* ioobj = hor3dfld_->ioobj( true );
     if ( !ioobj )
 	return;
-
-    const BufferString nm( ioobj->name() );
-    const EM::IOObjInfo info( ioobj );
-    if ( !info.isOK() )
-    {
-	ErrMsg( BufferString("uiHorInputGrp::hor3DselCB - cannot read ",nm) );
-	return;
-    }
-    EM::SurfaceIOData sd;
-    uiString err;
-    if ( !info.getSurfaceData(sd,err) )
-    {
-	ErrMsg( BufferString("uiHorInputGrp::hor3DselCB - cannot read surface "
-			     "data for ",nm).add(" - ").add(err.getFullString()) );
-	return;
-    }
     TrcKeyZSampling tkzs;
-    tkzs.hsamp_ = sd.rg;
-    subsel_->setInput( tkzs );
+    BufferString why;
+    if ( getHorizonArea(*ioobj,tkzs.hsamp_,why) )
+	subsel_->setInput( tkzs );
+    else
+	ErrMsg( BufferString("uiHorInputGrp::hor3DselCB - ",why) );
 }
 
 
@@ -332,6 +305,49 @@ void uiHorInputGrp::initGrp( CallBacker* )
 	hor3DselCB( nullptr );
 	exp3DselCB( nullptr );
     }
+}
+
+
+bool setHorizonLines( uiSeis2DLineSelGrp& linesel, const IOObj& hor2d,
+		      bool keepchosen )
+{
+    const EM::IOObjInfo info( &hor2d );
+    if ( !info.isOK() )
+	return false;
+
+    TypeSet<Pos::GeomID> kept;
+    if ( keepchosen )
+	linesel.getChosen( kept );
+    BufferStringSet nms;
+    TypeSet<Pos::GeomID> ids;
+    info.getLineNames( nms );
+    info.getGeomIDs( ids );
+    linesel.setInput( nms, ids );
+    linesel.setChosen( kept );
+    return true;
+}
+
+
+bool getHorizonArea( const IOObj& hor3d, TrcKeySampling& tks,
+		     BufferString& why )
+{
+    const BufferString nm( hor3d.name() );
+    const EM::IOObjInfo info( &hor3d );
+    if ( !info.isOK() )
+    {
+	why = BufferString( "cannot read ", nm );
+	return false;
+    }
+    EM::SurfaceIOData sd;
+    uiString err;
+    if ( !info.getSurfaceData(sd,err) )
+    {
+	why = BufferString( "cannot read surface data for ", nm );
+	why.add( " - " ).add( err.getFullString() );
+	return false;
+    }
+    tks = sd.rg;
+    return true;
 }
 
 } // namespace OrvLib

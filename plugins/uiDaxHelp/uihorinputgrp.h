@@ -9,6 +9,7 @@
 #include "ranges.h"
 #include "trckeysampling.h"
 
+class IOObj;
 class uiCheckBox;
 class uiIOObjSel;
 class uiPosSubSel;
@@ -67,5 +68,17 @@ protected:
     void		exp3DselCB(CallBacker*);
     void		initGrp(CallBacker*);
 };
+
+
+/*!The chooser lists the 2D horizon's lines; with keepchosen the lines
+   chosen before stay chosen where the horizon has them. False, with the
+   chooser unchanged, when the horizon cannot be read. */
+mGlobal(uiDaxHelp) bool setHorizonLines(uiSeis2DLineSelGrp&,
+					const IOObj& hor2d,bool keepchosen);
+/*!The stored inline/crossline sampling of the 3D horizon. False when it
+   cannot be had, why then being "cannot read <name>" or "cannot read
+   surface data for <name> - <reason>". */
+mGlobal(uiDaxHelp) bool getHorizonArea(const IOObj& hor3d,TrcKeySampling&,
+				       BufferString& why);
 
 } // namespace OrvLib

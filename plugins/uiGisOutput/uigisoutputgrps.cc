@@ -5,10 +5,9 @@
 #include "uiioobjsel.h"
 #include "uimsg.h"
 #include "uipossubsel.h"
+#include "uihorinputgrp.h"
 #include "uiseis2dlineselgrp.h"
 
-#include "emioobjinfo.h"
-#include "emsurfaceiodata.h"
 #include "errmsg.h"
 #include "file.h"
 #include "ioman.h"
@@ -280,24 +279,9 @@ void uiHorizonGrp::hor2Dsel( CallBacker* )
     const IOObj* ioobj = hor2dfld_->ioobj( true );
     if ( !ioobj )
 	{ linesel_->clear(); return; }
-
-    const EM::IOObjInfo info( ioobj );
-    if ( !info.isOK() )
-    {
+    if ( !OrvLib::setHorizonLines(*linesel_,*ioobj,hor2dfld_->isChecked()) )
 	ErrMsg( BufferString("uiHorizonGrp::hor2Dsel - cannot read ",
 			     ioobj->name()) );
-	return;
-    }
-
-    TypeSet<Pos::GeomID> kept;
-    if ( hor2dfld_->isChecked() )
-	linesel_->getChosen( kept );
-    BufferStringSet nms;
-    TypeSet<Pos::GeomID> ids;
-    info.getLineNames( nms );
-    info.getGeomIDs( ids );
-    linesel_->setInput( nms, ids );
-    linesel_->setChosen( kept );
 }
 
 
@@ -306,26 +290,12 @@ void uiHorizonGrp::hor3Dsel( CallBacker* )
     const IOObj* ioobj = hor3dfld_->ioobj( true );
     if ( !ioobj )
 	return;
-
-    const BufferString nm( ioobj->name() );
-    const EM::IOObjInfo info( ioobj );
-    if ( !info.isOK() )
-    {
-	ErrMsg( BufferString("uiHorizonGrp::hor3Dsel - cannot read ",nm) );
-	return;
-    }
-    EM::SurfaceIOData sd;
-    uiString err;
-    if ( !info.getSurfaceData(sd,err) )
-    {
-	ErrMsg( BufferString("uiHorizonGrp::hor3Dsel - cannot read surface "
-			     "data for ",nm).add(" - ")
-		.add(err.getFullString()) );
-	return;
-    }
     TrcKeyZSampling tkzs;
-    tkzs.hsamp_ = sd.rg;
-    subsel_->setInput( tkzs );
+    BufferString why;
+    if ( OrvLib::getHorizonArea(*ioobj,tkzs.hsamp_,why) )
+	subsel_->setInput( tkzs );
+    else
+	ErrMsg( BufferString("uiHorizonGrp::hor3Dsel - ",why) );
 }
 
 

@@ -123,32 +123,11 @@ struct GeotiffFixture : ::testing::Test
     static std::vector<std::vector<double>> valuesAtNodes(
 				const std::string& tif, int nrbands )
     {
-	std::string coords;
+	std::vector<Coord> pts;
 	for ( int i=0; i<sNrInl; i++ )
 	    for ( int j=0; j<sNrCrl; j++ )
-	    {
-		const Coord c = nodeCoord( i, j );
-		coords += OD::numText(c.x) + " " + OD::numText(c.y) + "\n";
-	    }
-	std::string out;
-	const int rc = run( "printf '%s' " + shellQuote(coords)
-			+ " | gdallocationinfo -valonly -geoloc "
-			+ shellQuote(tif), out );
-	std::vector<std::vector<double>> res;
-	if ( rc != 0 )
-	    return res;
-	const auto lines = splitLines( out );
-	if ( lines.size() != size_t(sNrInl*sNrCrl*nrbands) )
-	    return res;
-	for ( size_t idx=0; idx<lines.size(); idx++ )
-	{
-	    if ( idx % nrbands == 0 )
-		res.push_back( {} );
-	    double v = 0;
-	    res.back().push_back( OD::parseNum(lines[idx].c_str(),v)
-				  ? v : std::nan("") );
-	}
-	return res;
+		pts.push_back( nodeCoord(i,j) );
+	return gdalValuesAt( tif, pts, nrbands );
     }
 
     static BufferString*	root_;

@@ -3,6 +3,10 @@
 
 #include "gpkgtesttools.h"
 
+#include "bufstring.h"
+#include "coord.h"
+
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -62,6 +66,35 @@ inline std::map<std::string,std::string> keyValues(
 	const size_t pos = line.find( '=' );
 	if ( pos != std::string::npos )
 	    res[line.substr(0,pos)] = line.substr( pos+1 );
+    }
+    return res;
+}
+
+
+//! What gdallocationinfo reads at the coordinates: per point the bands in
+//! order, NaN where a value is not a number. Empty when it fails or gives
+//! another number of values.
+inline std::vector<std::vector<double>> gdalValuesAt( const std::string& tif,
+				const std::vector<Coord>& pts, int nrbands )
+{
+    std::string coords;
+    for ( const Coord& c : pts )
+	coords += OD::numText(c.x) + " " + OD::numText(c.y) + "\n";
+    std::string out;
+    std::vector<std::vector<double>> res;
+    if ( run("printf '%s' " + shellQuote(coords)
+	    + " | gdallocationinfo -valonly -geoloc " + shellQuote(tif),out) )
+	return res;
+    const auto lines = splitLines( out );
+    if ( lines.size() != pts.size()*size_t(nrbands) )
+	return res;
+    for ( size_t idx=0; idx<lines.size(); idx++ )
+    {
+	if ( idx % nrbands == 0 )
+	    res.push_back( {} );
+	double v = 0;
+	res.back().push_back( OD::parseNum(lines[idx].c_str(),v)
+			      ? v : std::nan("") );
     }
     return res;
 }

@@ -587,42 +587,6 @@ TEST_F( GisExportWin, PagesFollowTheData )
 
 // ---- GeoTIFF
 
-namespace
-{
-
-//! Values that gdallocationinfo reads at every node of the horizon, per
-//! node the bands in order
-std::vector<std::vector<double>> tiffValuesAtNodes( const std::string& tif,
-				const TrcKeySampling& tks, int nrbands )
-{
-    std::string coords;
-    for ( od_int64 idx=0; idx<tks.totalNr(); idx++ )
-    {
-	const Coord c = SI().transform( tks.atIndex(idx) );
-	coords += OD::numText(c.x) + " " + OD::numText(c.y) + "\n";
-    }
-    std::string out;
-    std::vector<std::vector<double>> res;
-    if ( run("printf '%s' " + shellQuote(coords)
-	    + " | gdallocationinfo -valonly -geoloc " + shellQuote(tif),out) )
-	return res;
-    const auto lines = splitLines( out );
-    if ( lines.size() != size_t(tks.totalNr()*nrbands) )
-	return res;
-    for ( size_t idx=0; idx<lines.size(); idx++ )
-    {
-	if ( idx % nrbands == 0 )
-	    res.push_back( {} );
-	double v = 0;
-	res.back().push_back( OD::parseNum(lines[idx].c_str(),v)
-			      ? v : std::nan("") );
-    }
-    return res;
-}
-
-} // namespace
-
-
 TEST_F( GisExportWin, GeotiffHoldsHorizonAndAttributes )
 {
     TestDriver drv;
@@ -685,7 +649,10 @@ TEST_F( GisExportWin, GeotiffHoldsHorizonAndAttributes )
 	auxidxs.push_back( hor->auxdata.auxDataIndex(nm.buf()) );
 	ASSERT_GE( auxidxs.back(), 0 ) << nm;
     }
-    const auto vals = tiffValuesAtNodes( tif, tks, nrbands );
+    std::vector<Coord> nodes;
+    for ( od_int64 idx=0; idx<tks.totalNr(); idx++ )
+	nodes.push_back( SI().transform(tks.atIndex(idx)) );
+    const auto vals = gdalValuesAt( tif, nodes, nrbands );
     ASSERT_EQ( vals.size(), size_t(tks.totalNr()) );
     for ( od_int64 idx=0; idx<tks.totalNr(); idx++ )
     {
