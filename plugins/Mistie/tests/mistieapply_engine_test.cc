@@ -343,7 +343,7 @@ TEST_F( ApplierEngine, BadCorrectionFilesFailNamingTheFile )
 	{ "inf", lines + "Line D: 0\tinf\t1\n#end\n", true,
 	  "entry 'Line D' is not three finite numbers" },
 	{ "missing", "", false, "cannot be read" },
-	{ "binary", std::string("\x7f" "ELF\x01\x02\0\0zz\xff\xfe",14)
+	{ "binary", std::string("\x7f" "ELF\x01\x02\0\0zz\xff\xfe",12)
 		    + "\n\x01\x02: \xff\n", true, "cannot be read" },
 	{ "empty", "#end\n", true, "holds no corrections" },
     };
