@@ -3,6 +3,7 @@
 
 #include "uicolorinput.h"
 #include "uigeninput.h"
+#include "uiscreenshots.h"
 
 uiContourPoly::uiContourPoly( uiParent* p )
     : uiDialog(p,uiDialog::Setup(tr("Create Constant Z Polyline"),uiString(),
@@ -46,3 +47,17 @@ RefMan<Pick::Set> uiContourPoly::getPolygon() const
     ps->setZ( z_ );
     return ps;
 }
+
+
+// For od_main --screenshot: a name and a Z given.
+static const bool screenshotadded_ = []
+{
+    uiScreenshots::add( "orvtools_constant_z_polyline", []( uiParent* p )
+    {
+	auto* dlg = new uiContourPoly( p );
+	dlg->nameFld()->setText( "Contour 800 ms" );
+	dlg->zFld()->setValue( 800.f );
+	return static_cast<uiBaseObject*>( dlg );
+    } );
+    return true;
+}();

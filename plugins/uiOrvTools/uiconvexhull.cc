@@ -3,12 +3,14 @@
 
 #include "ui2d3ddataselgrp.h"
 #include "uihorinputgrp.h"
+#include "uiseis2dlineselgrp.h"
 
 #include "uibutton.h"
 #include "uicolorinput.h"
 #include "uigeninput.h"
 #include "uigroup.h"
 #include "uimsg.h"
+#include "uiscreenshots.h"
 
 #include "emhorizon2d.h"
 #include "emhorizon3d.h"
@@ -276,3 +278,18 @@ RefMan<Pick::Set> uiConvexHull::getPolygon() const
     }
     return ps;
 }
+
+
+// For od_main --screenshot: the survey's lines chosen, a name given.
+static const bool screenshotadded_ = []
+{
+    uiScreenshots::add( "orvtools_convex_hull", []( uiParent* p )
+    {
+	auto* dlg = new uiConvexHull( p );
+	dlg->nameFld()->setText( "Data hull" );
+	if ( OrvLib::uiSeis2DLineSelGrp* ls = dlg->navGrp()->lineSel() )
+	    ls->chooseAll( true );
+	return static_cast<uiBaseObject*>( dlg );
+    } );
+    return true;
+}();

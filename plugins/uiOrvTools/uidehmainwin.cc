@@ -12,6 +12,7 @@
 #include "uimsg.h"
 #include "uiodmain.h"
 #include "uitaskrunner.h"
+#include "uiscreenshots.h"
 
 #include "emhorizon3d.h"
 #include "emioobjinfo.h"
@@ -193,3 +194,23 @@ bool uidehMainWin::acceptOK( CallBacker* )
     }
     return true;
 }
+
+
+// For od_main --screenshot: the first two lines chosen, an output named.
+static const bool screenshotadded_ = []
+{
+    uiScreenshots::add( "orvtools_data_extent_horizon", []( uiParent* p )
+    {
+	auto* win = new uidehMainWin( p );
+	if ( OrvLib::uiSeis2DLineSelGrp* ls = win->lineSel() )
+	{
+	    TypeSet<Pos::GeomID> ids;
+	    for ( int idx=0; idx<ls->geomIDs().size() && idx<2; idx++ )
+		ids.add( ls->geomIDs()[idx] );
+	    ls->setChosen( ids );
+	}
+	win->outputFld()->getObjSel()->setInputText( "Data extent" );
+	return static_cast<uiBaseObject*>( win );
+    } );
+    return true;
+}();

@@ -5,10 +5,12 @@
 #include "uigeninput.h"
 #include "uiioobjsel.h"
 #include "uimsg.h"
+#include "uiscreenshots.h"
 
 #include "emfault3d.h"
 #include "emmanager.h"
 #include "errmsg.h"
+#include "ioman.h"
 
 uiFaultPoly::uiFaultPoly( uiParent* p )
     : uiDialog(p,uiDialog::Setup(tr("Create Fault Polygons/Polylines"),
@@ -121,3 +123,23 @@ RefMan<Pick::Set> uiFaultPoly::getPolyForFault( int idx ) const
 	ps->add( Pick::Location(pt) );
     return ps;
 }
+
+
+// For od_main --screenshot: the survey's faults chosen, a prefix given.
+static const bool screenshotadded_ = []
+{
+    uiScreenshots::add( "orvtools_fault_polygons", []( uiParent* p )
+    {
+	auto* dlg = new uiFaultPoly( p );
+	ObjectSet<IOObj> objs;
+	IOM().getEntries( EMFault3DTranslatorGroup::ioContext(), objs );
+	TypeSet<MultiID> ids;
+	for ( const IOObj* obj : objs )
+	    ids.add( obj->key() );
+	deepErase( objs );
+	dlg->faultFld()->setSelectedFaults( ids );
+	dlg->prefixFld()->setText( "FP " );
+	return static_cast<uiBaseObject*>( dlg );
+    } );
+    return true;
+}();

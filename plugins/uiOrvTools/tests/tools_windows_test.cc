@@ -280,19 +280,6 @@ TEST( ExtentWindow, MessagesAndQuestions )
 
 namespace
 {
-// Every end point of the chosen lines, read from their geometries.
-std::vector<Coord> lineEnds( const std::vector<const char*>& nms )
-{
-    std::vector<Coord> pts;
-    for ( const char* nm : nms )
-    {
-	const Survey::Geometry2D* g = Survey::GM().getGeometry(lineID(nm))->as2D();
-	pts.push_back( g->data().positions().first().coord_ );
-	pts.push_back( g->data().positions().last().coord_ );
-    }
-    return pts;
-}
-
 // The hull as the dialog gives it, after OK.
 RefMan<Pick::Set> acceptHull( uiConvexHull& dlg, const char* nm, float dispz )
 {
@@ -302,50 +289,6 @@ RefMan<Pick::Set> acceptHull( uiConvexHull& dlg, const char* nm, float dispz )
     return dlg.getPolygon();
 }
 
-// Cyclic order kept: the set's vertices are GEOS's, in the same turn.
-void expectHull( const Pick::Set& ps, const std::vector<Coord>& input,
-		 float z )
-{
-    int rc = 0;
-    const auto geos = geosHull( input, rc );
-    ASSERT_EQ( rc, 0 ) << "GEOS reference did not run";
-    ASSERT_GE( ps.size(), 3 );
-    // Every vertex is one of GEOS's; a GEOS vertex we lack may only be a
-    // point of a straight run that the rotated grid's rounding puts a
-    // hair's breadth outside it.
-    const auto ours = xySet( ps );
-    for ( const auto& v : ours )
-	EXPECT_TRUE( geos.count(v) ) << v.first << " " << v.second;
-    for ( const auto& g : geos )
-    {
-	if ( ours.count(g) ) continue;
-	double mind = 1e30;
-	for ( int idx=0; idx<ps.size(); idx++ )
-	{
-	    const Coord a = ps.get(idx).pos().coord();
-	    const Coord b = ps.get( (idx+1) % ps.size() ).pos().coord();
-	    const Coord p( g.first, g.second );
-	    const double len2 = a.sqDistTo( b );
-	    double t = ((p.x-a.x)*(b.x-a.x) + (p.y-a.y)*(b.y-a.y)) / len2;
-	    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-	    const Coord q( a.x + t*(b.x-a.x), a.y + t*(b.y-a.y) );
-	    mind = std::min( mind, std::sqrt(p.sqDistTo(q)) );
-	}
-	EXPECT_LT( mind, 1e-6 ) << "GEOS vertex " << g.first << " " << g.second;
-    }
-    double area2 = 0;
-    for ( int idx=0; idx<ps.size(); idx++ )
-    {
-	const Coord3& a = ps.get(idx).pos();
-	const Coord3& b = ps.get( (idx+1) % ps.size() ).pos();
-	area2 += a.x*b.y - b.x*a.y;
-	EXPECT_FLOAT_EQ( float(a.z), z );
-    }
-    EXPECT_GT( area2, 0. ) << "not counter-clockwise";
-    EXPECT_EQ( ps.connection(), Pick::Set::Disp::Close );
-    EXPECT_EQ( ps.lineStyle().type_, OD::LineStyle::Solid );
-    EXPECT_EQ( ps.lineStyle().width_, 1 );
-}
 }
 
 

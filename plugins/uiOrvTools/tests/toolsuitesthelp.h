@@ -12,6 +12,8 @@
 #include "pickset.h"
 #include "ptrman.h"
 #include "survgeom2d.h"
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -29,11 +31,11 @@ namespace ToolsTest
      Line C: inline 98.8 to 125.2, crossline 301.55 to 331
      Line D: inline 100 to 125.92, crossline 332.55 to 300.62 */
 inline bool makeDemoSurvey( bool with2d, bool with3d, BufferString& err,
-			    int inlstep=1 )
+			    int inlstep=1, int inlstop=124, int crlstop=331 )
 {
     Synth::DemoSetup su;
-    su.inlrg_ = StepInterval<int>( 100, 124, inlstep );
-    su.crlrg_ = StepInterval<int>( 300, 331, 1 );
+    su.inlrg_ = StepInterval<int>( 100, inlstop, inlstep );
+    su.crlrg_ = StepInterval<int>( 300, crlstop, 1 );
     su.with2d_ = with2d;
     su.with3d_ = with3d;
     Synth::DemoSurvey demo( su );
@@ -103,6 +105,66 @@ inline std::set<std::pair<double,double>> xySet( const Pick::Set& ps )
 	res.insert( { loc.pos().x, loc.pos().y } );
     return res;
 }
+
+// Every end point of the chosen lines, read from their geometries.
+inline std::vector<Coord> lineEnds( const std::vector<const char*>& nms )
+{
+    std::vector<Coord> pts;
+    for ( const char* nm : nms )
+    {
+	const Survey::Geometry2D* g = Survey::GM().getGeometry(lineID(nm))->as2D();
+	pts.push_back( g->data().positions().first().coord_ );
+	pts.push_back( g->data().positions().last().coord_ );
+    }
+    return pts;
+}
+
+// The set is GEOS's hull of the input: a closed solid polygon, counter-
+// clockwise, every location at z.
+inline void expectHull( const Pick::Set& ps, const std::vector<Coord>& input,
+			float z )
+{
+    int rc = 0;
+    const auto geos = geosHull( input, rc );
+    ASSERT_EQ( rc, 0 ) << "GEOS reference did not run";
+    ASSERT_GE( ps.size(), 3 );
+    // Every vertex is one of GEOS's; a GEOS vertex we lack may only be a
+    // point of a straight run that the rotated grid's rounding puts a
+    // hair's breadth outside it.
+    const auto ours = xySet( ps );
+    for ( const auto& v : ours )
+	EXPECT_TRUE( geos.count(v) ) << v.first << " " << v.second;
+    for ( const auto& g : geos )
+    {
+	if ( ours.count(g) ) continue;
+	double mind = 1e30;
+	for ( int idx=0; idx<ps.size(); idx++ )
+	{
+	    const Coord a = ps.get(idx).pos().coord();
+	    const Coord b = ps.get( (idx+1) % ps.size() ).pos().coord();
+	    const Coord p( g.first, g.second );
+	    const double len2 = a.sqDistTo( b );
+	    double t = ((p.x-a.x)*(b.x-a.x) + (p.y-a.y)*(b.y-a.y)) / len2;
+	    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+	    const Coord q( a.x + t*(b.x-a.x), a.y + t*(b.y-a.y) );
+	    mind = std::min( mind, std::sqrt(p.sqDistTo(q)) );
+	}
+	EXPECT_LT( mind, 1e-6 ) << "GEOS vertex " << g.first << " " << g.second;
+    }
+    double area2 = 0;
+    for ( int idx=0; idx<ps.size(); idx++ )
+    {
+	const Coord3& a = ps.get(idx).pos();
+	const Coord3& b = ps.get( (idx+1) % ps.size() ).pos();
+	area2 += a.x*b.y - b.x*a.y;
+	EXPECT_FLOAT_EQ( float(a.z), z );
+    }
+    EXPECT_GT( area2, 0. ) << "not counter-clockwise";
+    EXPECT_EQ( ps.connection(), Pick::Set::Disp::Close );
+    EXPECT_EQ( ps.lineStyle().type_, OD::LineStyle::Solid );
+    EXPECT_EQ( ps.lineStyle().width_, 1 );
+}
+
 
 // The plug-in's manager, once per test program, on the one main window.
 inline void initPlugin()
