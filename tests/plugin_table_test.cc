@@ -2,6 +2,7 @@
 // record, type function where it must have one, and undecorated names.
 
 #include "envvars.h"
+#include "file.h"
 #include "filepath.h"
 #include "plugins.h"
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <sys/wait.h>
 #include <map>
+#include <set>
 #include <string>
 
 namespace
@@ -105,6 +107,76 @@ TEST_P( PluginRecord, LoadsWithItsRecord )
     EXPECT_NE( syms.find(" T Init"+nm+"Plugin\n"), std::string::npos ) << syms;
     EXPECT_EQ( syms.find(" T Get"+nm+"PluginType\n") != std::string::npos,
 	       exp.hastype ) << syms;
+}
+
+namespace
+{
+// The other deliverables each plug-in links at load time.
+const std::map<std::string,std::set<std::string>>& expectedLinks()
+{
+    static const std::map<std::string,std::set<std::string>> links = {
+{"uiSurfaceMesh",{"uiDaxHelp"}}, {"Mistie",{}}, {"ScriptCalc",{"uiDaxHelp"}},
+{"uiGisOutput",{"uiDaxHelp","featurestore"}}, {"uiLineGap",{"uiDaxHelp","Mistie"}},
+{"uiDaxHelp",{}}, {"uiOrvTools",{"uiDaxHelp"}}, {"CalmCalc",{}},
+{"LinalgKit",{}}, {"uiScriptCalc",{"uiDaxHelp","ScriptCalc"}},
+{"TiltCalc",{}}, {"LocusCalc",{}}, {"CascadeCalc",{}},
+{"uiCascadeCalc",{"CascadeCalc"}}, {"uiLocusCalc",{"LocusCalc"}},
+{"uiBandCalc",{"BandCalc"}}, {"DeltaCalc",{}}, {"BandCalc",{"LinalgKit"}},
+{"uiTiltCalc",{}}, {"uiOffsetCalc",{"OffsetCalc"}}, {"OffsetCalc",{}},
+{"uiCalmCalc",{}}, {"uiDeltaCalc",{}},
+    };
+    return links;
+}
+
+std::vector<std::string> neededLibs( const std::string& libnm )
+{
+    std::vector<std::string> res;
+    const BufferString cmd( "readelf -d '", ORV_LIB_DIR, "/lib" );
+    const std::string full = std::string(cmd.buf()) + libnm + ".so' 2>&1";
+    FILE* fp = ::popen( full.c_str(), "r" );
+    if ( !fp ) return res;
+    char buf[512];
+    while ( std::fgets(buf,sizeof(buf),fp) )
+    {
+	const std::string line( buf );
+	const size_t a = line.find( "(NEEDED)" ), b = line.find( "[lib" ),
+		     e = line.find( ".so]" );
+	if ( a != std::string::npos && b != std::string::npos
+	  && e != std::string::npos && e > b+4 )
+	    res.push_back( line.substr(b+4,e-b-4) );
+    }
+    ::pclose( fp );
+    return res;
+}
+
+// Deliverables linked directly, or through a library of the project that
+// is neither a deliverable nor the platform (a plug-in's core library).
+void linkedDeliverables( const std::string& libnm,
+			 std::set<std::string>& res, int depth=0 )
+{
+    static const std::set<std::string> platform = { "odbase", "odgeo",
+	"odattrib", "odui", "oduiattrib", "odprocess", "gpkg", "mba" };
+    for ( const auto& nm : neededLibs(libnm) )
+    {
+	if ( expectedLinks().count(nm) || nm == "featurestore" )
+	    res.insert( nm );
+	else if ( !platform.count(nm) && depth < 3 && File::exists(
+		BufferString(ORV_LIB_DIR,"/lib",nm.c_str()).add(".so").buf()) )
+	    linkedDeliverables( nm, res, depth+1 );
+    }
+}
+}
+
+TEST_P( PluginRecord, LinksTheDeliverablesItShouldAndNoOthers )
+{
+    const std::string nm = GetParam();
+    const auto it = expectedLinks().find( nm );
+    ASSERT_NE( it, expectedLinks().end() ) << "no expected links for " << nm;
+    std::set<std::string> linked;
+    linkedDeliverables( nm, linked );
+    auto show = []( const std::set<std::string>& s )
+    { std::string r; for ( const auto& x : s ) r += x + " "; return r; };
+    EXPECT_EQ( linked, it->second ) << nm << " links " << show(linked);
 }
 
 static std::vector<std::string> paramList()
