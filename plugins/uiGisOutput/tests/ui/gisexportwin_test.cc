@@ -203,6 +203,7 @@ struct GisExportWin : GisSurvey
     {
 	GisSurvey::SetUpTestSuite();
 	ODMainWin();
+	PIM().load( ORV_LIB_DIR "/libuiDaxHelp.so" );	// the help pages
 	PIM().load( sPluginLib );
     }
 
@@ -261,8 +262,15 @@ TEST_F( GisExportWin, PluginLoadedWithEntriesOnce )
     EXPECT_EQ( openGeopackageDlg(), dlg );
     EXPECT_EQ( nrWindows<uiGisOutputMainWin>(), 1 );
     EXPECT_EQ( dlg->caption().text(), "Geopackage Export" );
-    EXPECT_EQ( dlg->helpKey(), HelpKey("dax","geopkg") );
     EXPECT_EQ( dlg->okText().text(), "Export" );
+    dlg->showHelp();
+    const auto* help = drv.findRecord( "help" );
+    ASSERT_TRUE( help );
+    EXPECT_EQ( help->caption_, "dax" );
+    EXPECT_EQ( help->text_, "geopkg" );
+    ASSERT_EQ( help->extras_.size(), 1 );
+    EXPECT_TRUE( help->extras_.get(0).endsWith("geopkg/") )
+	<< help->extras_.get(0);
 }
 
 
@@ -592,8 +600,11 @@ TEST_F( GisExportWin, GeotiffHoldsHorizonAndAttributes )
     TestDriver drv;
     uiGeotiffExportMainWin* dlg = openGeotiffDlg();
     ASSERT_TRUE( dlg );
-    EXPECT_EQ( dlg->helpKey(), HelpKey("dax","geotiff") );
     EXPECT_EQ( dlg->okText().text(), "Export" );
+    dlg->showHelp();
+    const auto* help = drv.findRecord( "help", "geotiff" );
+    ASSERT_TRUE( help );
+    EXPECT_EQ( help->caption_, "dax" );
     ASSERT_TRUE( dlg->zFld() && dlg->zFld()->isChecked() );
 
     const MultiID horid = keyOf( EMHorizon3DTranslatorGroup::ioContext(),
@@ -667,6 +678,16 @@ TEST_F( GisExportWin, GeotiffHoldsHorizonAndAttributes )
 	}
     }
     hor->auxdata.removeAll();
+
+    // od_batch writes the same file for the same choices (Z and every
+    // attribute)
+    const std::string batchtif = dir.file( "batch.tif" );
+    std::string out;
+    ASSERT_EQ( run(shellQuote(ORV_BIN_DIR "/od_batch") + " export --dataroot "
+	+ shellQuote(root_->buf()) + " --survey Demo --tif "
+	+ shellQuote(batchtif) + " --horizon "
+	+ shellQuote(Synth::DemoSurvey::horizonName(0).buf()),out), 0 ) << out;
+    EXPECT_TRUE( GpkgTest::readBytes(batchtif) == GpkgTest::readBytes(tif) );
 }
 
 
