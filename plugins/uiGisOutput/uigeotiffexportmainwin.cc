@@ -8,6 +8,7 @@
 #include "uitaskrunner.h"
 
 #include "envvars.h"
+#include "file.h"
 #include "filepath.h"
 #include "uigeotiffwriter.h"
 
@@ -54,7 +55,8 @@ bool uiGeotiffExportMainWin::acceptOK( CallBacker* )
     }
 
     const BufferString fnm = outfld_->fileName();
-    if ( !GisOutput::outputFileOK(fnm,false) )
+    // The writer refuses whatever else is there, saying so with the rest
+    if ( File::isFile(fnm) && !GisOutput::outputFileOK(fnm,false) )
 	return false;
 
     const IOObj* ioobj = inpfld_->selIOObj();

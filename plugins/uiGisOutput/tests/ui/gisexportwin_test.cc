@@ -700,7 +700,10 @@ TEST_F( GisExportWin, GeotiffRefusalsLeaveNoFile )
 	{ "nothing to export", dir.file("nothing.tif"), false, false,
 	  "uiGeotiffWriter::writeHorizon - nothing to export." },
 	{ "missing folder", dir.file("no such folder/h.tif"), true, false,
+	  "uiGeotiffWriter::open - cannot open output file." },
+	{ "a folder", dir.file("folder.tif"), true, false,
 	  "uiGeotiffWriter::open - cannot open output file." } };
+    fs::create_directories( dir.file("folder.tif") );
     for ( const Case& tc : cases )
     {
 	TestDriver drv;
@@ -715,9 +718,11 @@ TEST_F( GisExportWin, GeotiffRefusalsLeaveNoFile )
 	ASSERT_TRUE( err ) << tc.name;
 	EXPECT_TRUE( err->extras_.isPresent(tc.detail) )
 	    << tc.name << ": " << err->extras_.cat("; ").buf();
-	EXPECT_FALSE( File::exists(tc.fnm.c_str()) ) << tc.name;
+	EXPECT_TRUE( !File::exists(tc.fnm.c_str())
+		  || fs::is_empty(tc.fnm) ) << tc.name;
     }
-    EXPECT_TRUE( fs::is_empty(dir.path()) );
+    EXPECT_EQ( std::distance(fs::directory_iterator(dir.path()),
+			     fs::directory_iterator()), 1 );	// the folder
 
     // An existing file is kept unless the user agrees
     const std::string old = dir.file( "old.tif" );
