@@ -84,7 +84,10 @@ protected:
 	if ( !dp ) return;
 	if ( flatvwin_ )
 	{
-	    flatvwin_->viewer(0)->setPack( destination(), dp, false );
+	    // Another trace may have another Z range.
+	    uiFlatViewer& vwr = *flatvwin_->viewer( 0 );
+	    setSampling( vwr.appearance().annot_, *dp );
+	    vwr.setPack( destination(), dp, false );
 	    flatvwin_->show();
 	    return;
 	}
@@ -98,8 +101,7 @@ protected:
 	FlatView::Annotation& annot = app.annot_;
 	for ( FlatView::AxisAnnot* ax : { &annot.x1_, &annot.x2_ } )
 	    ax->showannot_ = ax->showgridlines_ = true;
-	annot.x1_.sampling_ = dp->posData().range( true );
-	annot.x2_.sampling_ = dp->posData().range( false );
+	setSampling( annot, *dp );
 	annot.x1_.name_ = axisname_;
 	app.setDarkBG( false );
 	app.setGeoDefaults( true );
@@ -120,6 +122,13 @@ protected:
     const char*	getProcName() const override	{ return procname_.buf(); }
     const char*	getPackName() const override	{ return packname_.buf(); }
     const char*	getPanelName() const override	{ return title_.buf(); }
+
+    static void setSampling( FlatView::Annotation& annot,
+			     const FlatDataPack& dp )
+    {
+	annot.x1_.sampling_ = dp.posData().range( true );
+	annot.x2_.sampling_ = dp.posData().range( false );
+    }
 
     // Spectra as variable density, modes as wiggles.
     int		destination() const

@@ -127,11 +127,22 @@ TEST_F( PanelTest, PositionIsKeptAndShownInTheNextDialog )
 		     float(1.08*std::sin(2.*M_PI*30.*10*0.004)) );
     ASSERT_TRUE( ed_->panel_->lastPosition().get("ID",bid) );
     EXPECT_EQ( bid, BinID(118,344) );
-    // A window the user closed is shown again by the next computation.
+    // A window the user closed is shown again by the next computation,
+    // annotated for the Z range of that one.
     win->close();
     ed_->panel_->showPosDlg();
+    uiTrcPositionDlg* zdlg = theDialog( *ed_ );
+    ASSERT_TRUE( zdlg );
+    zdlg->zRangeFld()->setValue( 0.2f, 0 );
+    zdlg->zRangeFld()->setValue( 0.6f, 1 );
     accept( SpecEdTest::cPos );
     EXPECT_FALSE( win->isHidden() );
+    const FlatDataPack* dp3 = SpecEdTest::shownPack( *ed_ );
+    ASSERT_TRUE( dp3 );
+    EXPECT_EQ( dp3->data().info().getSize(1), 101 );
+    const FlatView::AxisAnnot& x2 = win->viewer(0)->appearance().annot_.x2_;
+    EXPECT_NEAR( x2.sampling_.start, 0.2, 1e-6 );
+    EXPECT_NEAR( x2.sampling_.step, 0.004, 1e-7 );
 }
 
 
