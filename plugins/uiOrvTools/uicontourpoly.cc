@@ -13,14 +13,7 @@ uiContourPoly::uiContourPoly( uiParent* p )
     setOkText( tr("Create") );
     setShrinkAllowed( true );
 
-    namefld_ = new uiGenInput( this, tr("Name for new polygon"),
-			       StringInpSpec() );
-    zfld_ = OrvTools::makeZField( this );
-    zfld_->attach( rightOf, namefld_ );
-    colfld_ = new uiColorInput( this,
-		uiColorInput::Setup(OD::getRandStdDrawColor())
-			.lbltxt(uiStrings::sColor()) );
-    colfld_->attach( alignedBelow, namefld_ );
+    OrvTools::makeNewPickSetFields( this, namefld_, zfld_, colfld_ );
 }
 
 
@@ -39,11 +32,8 @@ bool uiContourPoly::acceptOK( CallBacker* )
 
 RefMan<Pick::Set> uiContourPoly::getPolygon() const
 {
-    RefMan<Pick::Set> ps = new Pick::Set( name_ );
-    const OD::Color col = colfld_->color();
-    ps->setColor( col );
-    ps->setLineStyle( OD::LineStyle(OD::LineStyle::Solid,1,col) );
-    ps->setConnection( Pick::Set::Disp::Open );
+    RefMan<Pick::Set> ps = OrvTools::newPickSet( name_, colfld_->color(),
+						 Pick::Set::Disp::Open );
     ps->setZ( z_ );
     return ps;
 }

@@ -29,14 +29,7 @@ uiConvexHull::uiConvexHull( uiParent* p )
     setShrinkAllowed( true );
     poly_.setClosed( true );
 
-    namefld_ = new uiGenInput( this, tr("Name for new polygon"),
-			       StringInpSpec() );
-    zfld_ = OrvTools::makeZField( this );
-    zfld_->attach( rightOf, namefld_ );
-    colfld_ = new uiColorInput( this,
-		uiColorInput::Setup(OD::getRandStdDrawColor())
-			.lbltxt(uiStrings::sColor()) );
-    colfld_->attach( alignedBelow, namefld_ );
+    OrvTools::makeNewPickSetFields( this, namefld_, zfld_, colfld_ );
 
     auto* navsep = new uiSeparator( this, "Navigation Data Selection" );
     navsep->attach( ensureBelow, colfld_ );
@@ -266,11 +259,8 @@ bool uiConvexHull::acceptOK( CallBacker* )
 
 RefMan<Pick::Set> uiConvexHull::getPolygon() const
 {
-    RefMan<Pick::Set> ps = new Pick::Set( name_ );
-    const OD::Color col = colfld_->color();
-    ps->setColor( col );
-    ps->setLineStyle( OD::LineStyle(OD::LineStyle::Solid,1,col) );
-    ps->setConnection( Pick::Set::Disp::Close );
+    RefMan<Pick::Set> ps = OrvTools::newPickSet( name_, colfld_->color(),
+						 Pick::Set::Disp::Close );
     for ( int idx=0; idx<poly_.size(); idx++ )
     {
 	const Geom::Point2D<double>& pt = poly_.getVertex( idx );

@@ -1,5 +1,6 @@
 #include "uifaultpoly.h"
 #include "orvtoolsgeom.h"
+#include "uiorvtoolsinput.h"
 
 #include "uicolorinput.h"
 #include "uigeninput.h"
@@ -113,12 +114,9 @@ RefMan<Pick::Set> uiFaultPoly::getPolyForFault( int idx ) const
     TypeSet<Coord3> pts;
     OrvTools::faultHorizonPolyline( fault->geometry(), *surf, pts );
 
-    RefMan<Pick::Set> ps = new Pick::Set(
-			BufferString(prefix_,fault->name()).buf() );
-    const OD::Color col = colfld_->color();
-    ps->setColor( col );
-    ps->setLineStyle( OD::LineStyle(OD::LineStyle::Solid,1,col) );
-    ps->setConnection( Pick::Set::Disp::Open );
+    RefMan<Pick::Set> ps = OrvTools::newPickSet(
+			BufferString(prefix_,fault->name()).buf(),
+			colfld_->color(), Pick::Set::Disp::Open );
     for ( const Coord3& pt : pts )
 	ps->add( Pick::Location(pt) );
     return ps;

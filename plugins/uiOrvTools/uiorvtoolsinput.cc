@@ -1,4 +1,5 @@
 #include "uiorvtoolsinput.h"
+#include "uicolorinput.h"
 #include "uigeninput.h"
 #include "uimsg.h"
 #include "ioman.h"
@@ -17,6 +18,31 @@ uiGenInput* makeZField( uiParent* p )
     uiString lbl( "Z Value " );
     lbl.append( zdef.uiUnitStr(true) );
     return new uiGenInput( p, lbl, FloatInpSpec(zstart) );
+}
+
+
+void makeNewPickSetFields( uiParent* p, uiGenInput*& namefld,
+			   uiGenInput*& zfld, uiColorInput*& colfld )
+{
+    namefld = new uiGenInput( p, uiString("Name for new polygon"),
+			      StringInpSpec() );
+    zfld = makeZField( p );
+    zfld->attach( uiBaseObject::rightOf, namefld );
+    colfld = new uiColorInput( p,
+		uiColorInput::Setup(OD::getRandStdDrawColor())
+			.lbltxt(uiStrings::sColor()) );
+    colfld->attach( uiBaseObject::alignedBelow, namefld );
+}
+
+
+RefMan<Pick::Set> newPickSet( const char* nm, const OD::Color& col,
+			      Pick::Set::Disp::Connection conn )
+{
+    RefMan<Pick::Set> ps = new Pick::Set( nm );
+    ps->setColor( col );
+    ps->setLineStyle( OD::LineStyle(OD::LineStyle::Solid,1,col) );
+    ps->setConnection( conn );
+    return ps;
 }
 
 

@@ -3,8 +3,9 @@
 // units and the name of a new polygon or polyline.
 
 #include "uiorvtoolsmod.h"
-#include "bufstring.h"
+#include "pickset.h"
 
+class uiColorInput;
 class uiGenInput;
 class uiParent;
 
@@ -13,6 +14,18 @@ namespace OrvTools
 
 // "Z Value (unit)", starting at the survey's Z start in display units.
 mGlobal(uiOrvTools) uiGenInput*	makeZField(uiParent*);
+
+/* The fields of a new polygon or polyline: "Name for new polygon" with the
+   Z field beside it, and below them the colour, starting at a random
+   standard drawing colour. */
+mGlobal(uiOrvTools) void	makeNewPickSetFields(uiParent*,
+					uiGenInput*& namefld,
+					uiGenInput*& zfld,uiColorInput*&);
+
+// A new, empty pick set drawn as a solid line of width 1 in its colour.
+mGlobal(uiOrvTools) RefMan<Pick::Set> newPickSet(const char* nm,
+					const OD::Color&,
+					Pick::Set::Disp::Connection);
 
 /* The field's Z in survey units (display value / user factor). False after
    the error for an empty field, or when the user does not go on with a Z

@@ -3,7 +3,7 @@
 // window tests.
 
 #include "toolstesthelp.h"
-#include "uitesthelp.h"
+#include "orvlibtesthelp.h"
 #include "demosurvey.h"
 #include "emfault3d.h"
 #include "emhorizon3d.h"
@@ -46,24 +46,8 @@ inline bool makeDemoSurvey( bool with2d, bool with3d, BufferString& err,
     return false;
 }
 
-// Stores an earth-model object under a new entry; its key, or undefined.
-template <class T>
-inline MultiID storeEMObject( T* obj, const IOObjContext& ctxt, const char* nm )
-{
-    RefMan<T> keep( obj );
-    PtrMan<IOObj> ioobj = IOM().createEntry( ctxt, nm );
-    if ( !ioobj ) return MultiID::udf();
-    obj->setMultiID( ioobj->key() );
-    obj->setName( nm );
-    uiString msg;
-    return obj->storeToEntry(msg) ? ioobj->key() : MultiID::udf();
-}
-
-inline MultiID keyOf( const char* nm, const IOObjContext& ctxt )
-{
-    PtrMan<IOObj> ioobj = IOM().getLocal( nm, ctxt.trgroup_ );
-    return ioobj ? ioobj->key() : MultiID::udf();
-}
+using OrvTest::storeEMObject;
+using OrvTest::keyOf;
 
 inline Pos::GeomID lineID( const char* nm )
 { return Survey::GM().getGeomID( nm ); }
