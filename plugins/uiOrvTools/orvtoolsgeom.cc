@@ -115,10 +115,16 @@ bool lineEndsRange( const TypeSet<Coord>& pts, const Pos::IdxPair2Coord& b2c,
     if ( !found )
 	return false;
 
-    inl = Interval<int>( clampedInt(std::floor(finl.start)),
-			 clampedInt(std::ceil(finl.stop)) );
-    crl = Interval<int>( clampedInt(std::floor(fcrl.start)),
-			 clampedInt(std::ceil(fcrl.stop)) );
+    // An end on a whole number comes back from the transform a hair off it;
+    // that should not add an inline or crossline.
+    auto wholeFloor = []( double v )
+    { const double r = std::round( v );
+      return clampedInt( std::fabs(v-r) < 1e-6 ? r : std::floor(v) ); };
+    auto wholeCeil = []( double v )
+    { const double r = std::round( v );
+      return clampedInt( std::fabs(v-r) < 1e-6 ? r : std::ceil(v) ); };
+    inl = Interval<int>( wholeFloor(finl.start), wholeCeil(finl.stop) );
+    crl = Interval<int>( wholeFloor(fcrl.start), wholeCeil(fcrl.stop) );
     return true;
 }
 

@@ -16,8 +16,9 @@ namespace OrvTools
 
 /* The whole inline and crossline numbers spanning the points: each point to
    fractional (inline, crossline) without snapping, then the floor of the
-   minimum and the ceiling of the maximum. Undefined points are left out;
-   false when none is left. */
+   minimum and the ceiling of the maximum; within 1e-6 of a whole number
+   they are that number. Undefined points are left out; false when none is
+   left. */
 mGlobal(uiOrvTools) bool lineEndsRange(const TypeSet<Coord>&,
 				const Pos::IdxPair2Coord&,
 				Interval<int>& inl,Interval<int>& crl);

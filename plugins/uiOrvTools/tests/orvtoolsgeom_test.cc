@@ -61,10 +61,16 @@ TEST( OrvToolsGeom, LineEndsRange )
     pts.add( xyAt(140.7,310.4) );
     ASSERT_TRUE( OrvTools::lineEndsRange(pts,b2c,inl,crl) );
     EXPECT_EQ( inl, Interval<int>(100,141) );
-    // 355.0 goes through the transform and back: floor and ceiling of what
-    // comes back, which is 355 within rounding either way.
-    EXPECT_EQ( crl.start, 310 );
-    EXPECT_TRUE( crl.stop == 355 || crl.stop == 356 ) << crl.stop;
+    EXPECT_EQ( crl, Interval<int>(310,355) );
+
+    // Whole numbers stay whole through the transform and back.
+    for ( double v : { 90., 210., 289., 411., 1e5 } )
+    {
+	TypeSet<Coord> one( 1, xyAt(v,v+0.5) );
+	ASSERT_TRUE( OrvTools::lineEndsRange(one,b2c,inl,crl) );
+	EXPECT_EQ( inl, Interval<int>(int(v),int(v)) ) << v;
+	EXPECT_EQ( crl, Interval<int>(int(v),int(v)+1) ) << v;
+    }
 
     TypeSet<Coord> none( 2, Coord::udf() );
     EXPECT_FALSE( OrvTools::lineEndsRange(none,b2c,inl,crl) );
