@@ -60,9 +60,9 @@ struct GridScan
 
 // The lattice values between the two snapped ends that can start a cell:
 // cells reaching off the grid have an undefined corner and are left out.
-// The low end is the plain floor: the quotient tolerance, relative to the
-// distance from the grid start, would lift a point just below a grid line
-// into the cell above it, far from the start by up to 0.05 of a cell.
+// The low end is the plain floor: the quotient tolerance grows with the
+// distance from the grid start (0.05 of a cell 5000 cells away), and would
+// lift a point just below a grid line into the cell above it.
 GridScan scanRange( double v0, double v1, const StepInterval<int>& rg )
 {
     const int step = std::abs( rg.step ) ? std::abs( rg.step ) : 1;
