@@ -1,5 +1,6 @@
 #include "uiattribdescseted.h"
 #include "uiattribfactory.h"
+#include "uiattrvolout.h"
 #include "uibutton.h"
 #include "uifiledlg.h"
 #include "uigeninput.h"
@@ -1082,6 +1083,8 @@ void uiAttribDescSetEd::initMainWinMenu()
 {
     if ( !setEdMgr() && ODMainWin() )
 	setEdMgr() = new SetEdMgr;
+    // What the sets are for: computing them into data sets.
+    uiAttrVolOut::initMainWinMenu();
     uiScreenshots::add( "attribute_set_editor", []( uiParent* p )
     {
 	auto* ed = new uiAttribDescSetEd( p, false );
@@ -1108,4 +1111,5 @@ uiAttribDescSetEd* uiAttribDescSetEd::mainWinEditor( bool is2d, bool create )
 void uiAttribDescSetEd::deleteMainWinEditors()
 {
     if ( setEdMgr() ) setEdMgr()->deleteEds();
+    uiAttrVolOut::deleteMainWinDialogs();
 }
