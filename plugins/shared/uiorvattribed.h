@@ -219,14 +219,18 @@ inline bool setFloat( Attrib::Desc& desc, const char* key, float val,
     return true;
 }
 
-// An unchanged choice becomes explicitly set.
-inline bool setEnum( Attrib::Desc& desc, const char* key, int val,
-		     ChangeTracker& chtr )
+// An unchanged choice (enum or bool) becomes explicitly set.
+template <class ParT,class T>
+inline bool setChoice( Attrib::Desc& desc, const char* key, T val,
+		       ChangeTracker& chtr )
 {
-    auto* par = dynamic_cast<Attrib::EnumParam*>( desc.getValParam(key) );
+    auto* par = dynamic_cast<ParT*>( desc.getValParam(key) );
     if ( !par ) return false;
-    const int cur = par->isSet() ? par->getIntValue()
-				 : par->getDefaultIntValue();
+    T cur;
+    if constexpr ( std::is_same<T,bool>::value )
+	cur = par->isSet() ? par->getBoolValue() : par->getDefaultBoolValue();
+    else
+	cur = par->isSet() ? par->getIntValue() : par->getDefaultIntValue();
     if ( cur == val )
     {
 	if ( !par->isSet() ) par->setValue( cur );
@@ -238,25 +242,14 @@ inline bool setEnum( Attrib::Desc& desc, const char* key, int val,
     return true;
 }
 
-// An unchanged bool becomes explicitly set too (the editors that need that
-// say so; it does no harm elsewhere).
+inline bool setEnum( Attrib::Desc& desc, const char* key, int val,
+		     ChangeTracker& chtr )
+{ return setChoice<Attrib::EnumParam>( desc, key, val, chtr ); }
+
+// Bools too (the editors that need that say so; it does no harm elsewhere).
 inline bool setBool( Attrib::Desc& desc, const char* key, bool val,
 		     ChangeTracker& chtr )
-{
-    auto* par = dynamic_cast<Attrib::BoolParam*>( desc.getValParam(key) );
-    if ( !par ) return false;
-    const bool cur = par->isSet() ? par->getBoolValue()
-				  : par->getDefaultBoolValue();
-    if ( cur == val )
-    {
-	if ( !par->isSet() ) par->setValue( cur );
-	par->setSet( true );
-	return false;
-    }
-    par->setValue( val );
-    chtr.setChanged();
-    return true;
-}
+{ return setChoice<Attrib::BoolParam>( desc, key, val, chtr ); }
 
 inline bool setString( Attrib::Desc& desc, const char* key, const char* val,
 		       ChangeTracker& chtr )

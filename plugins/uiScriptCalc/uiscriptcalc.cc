@@ -265,27 +265,32 @@ bool uiScriptCalc::getParameters( Desc& desc )
 }
 
 
-bool uiScriptCalc::setInput( const Desc& desc )
+// Only inputs that have a field, that the script and the description
+// have: they may not agree.
+int uiScriptCalc::nrInputFields( const Desc& desc ) const
 {
     const ExtProc* ep = table_ ? table_->extProc() : nullptr;
-    if ( !ep || !ep->isOK() ) return false;
-    ObjectSet<uiAttrSel>& flds = table_->inputFields();
-    const int nr = std::min( {flds.size(), ep->numInput(), desc.nrInputs()} );
+    if ( !ep || !ep->isOK() ) return -1;
+    return std::min( {table_->inputFields().size(), ep->numInput(),
+		      desc.nrInputs()} );
+}
+
+
+bool uiScriptCalc::setInput( const Desc& desc )
+{
+    const int nr = nrInputFields( desc );
     for ( int idx=0; idx<nr; idx++ )
-	putInp( flds[idx], desc, idx );
-    return true;
+	putInp( table_->inputFields()[idx], desc, idx );
+    return nr >= 0;
 }
 
 
 bool uiScriptCalc::getInput( Desc& desc )
 {
-    const ExtProc* ep = table_ ? table_->extProc() : nullptr;
-    if ( !ep || !ep->isOK() ) return false;
-    ObjectSet<uiAttrSel>& flds = table_->inputFields();
-    const int nr = std::min( {flds.size(), ep->numInput(), desc.nrInputs()} );
+    const int nr = nrInputFields( desc );
     for ( int idx=0; idx<nr; idx++ )
-	fillInp( flds[idx], desc, idx );
-    return true;
+	fillInp( table_->inputFields()[idx], desc, idx );
+    return nr >= 0;
 }
 
 

@@ -43,6 +43,7 @@ protected:
     bool		getOutput(Attrib::Desc&) override;
 
     bool		haveFiles();
+    int			nrInputFields(const Attrib::Desc&) const;
     void		releaseScript();
     void		updateTable();
 
