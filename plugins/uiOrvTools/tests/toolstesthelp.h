@@ -3,6 +3,7 @@
 
 #include "arraynd.h"
 #include "emhorizon3d.h"
+#include "envvars.h"
 #include "file.h"
 #include "filepath.h"
 #include "numtext.h"
@@ -15,6 +16,25 @@
 
 namespace ToolsTest
 {
+
+// A new temporary data root, removed when the test program ends (kept with
+// ORV_KEEP_TEST_DATA set).
+inline BufferString newDataRoot()
+{
+    struct Roots
+    {
+	~Roots()
+	{
+	    if ( GetEnvVarYN("ORV_KEEP_TEST_DATA") ) return;
+	    for ( const auto& r : dirs_ ) File::removeDir( r.buf() );
+	}
+	BufferStringSet dirs_;
+    };
+    static Roots roots;
+    const BufferString root = File::makeTempDir( "orvtools" );
+    roots.dirs_.add( root );
+    return root;
+}
 
 // A rotated survey (30 degrees, 25 x 25 m bins from (612000, 6723000) at the
 // first bin), made current in a new temporary data root.
@@ -30,7 +50,7 @@ inline bool makeSurvey( const StepInterval<int>& inl,
     si.setTransform( Survey::makeTransform(Coord(612000.,6723000.),
 		     BinID(inl.start,crl.start),30.,25.,25.) );
     si.setSurvDataType( typ );
-    const BufferString root = File::makeTempDir( "orvtools" );
+    const BufferString root = newDataRoot();
     return Survey::createAndSetSurvey( root, "Tools", si, err );
 }
 

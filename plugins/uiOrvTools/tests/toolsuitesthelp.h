@@ -39,7 +39,7 @@ inline bool makeDemoSurvey( bool with2d, bool with3d, BufferString& err,
     su.with2d_ = with2d;
     su.with3d_ = with3d;
     Synth::DemoSurvey demo( su );
-    const BufferString root = File::makeTempDir( "orvtools" );
+    const BufferString root = newDataRoot();
     if ( demo.build(root,"Demo") )
 	return true;
     err = demo.errMsg();
