@@ -19,6 +19,8 @@
 #include "ptrman.h"
 #include "refcount.h"
 #include "task.h"
+#include "uiscreenshots.h"
+#include <new>
 
 uiSurfaceMeshMainWin::uiSurfaceMeshMainWin( uiParent* p )
     : uiDialog(p,uiDialog::Setup(tr("Grid 2D-3D Horizon"),uiString(),
@@ -160,11 +162,21 @@ bool uiSurfaceMeshMainWin::acceptOK( CallBacker* )
     auto fail = [&]( const char* msg, const uiString& why )
     { wait.readyNow(); return failed( msg, why ); };
     uiTaskRunner taskr( this, false );
-    if ( !gridder->prepareForGridding(&taskr) )
-	return fail( nullptr, gridder->errMsg() );
-    if ( !gridder->executeGridding(&taskr) )
-	return fail( "uiSurfaceMeshMainWin::acceptOK - gridding did not "
-		     "finish; nothing was stored", gridder->errMsg() );
+    try
+    {
+	if ( !gridder->prepareForGridding(&taskr) )
+	    return fail( nullptr, gridder->errMsg() );
+	if ( !gridder->executeGridding(&taskr) )
+	    return fail( "uiSurfaceMeshMainWin::acceptOK - gridding did not "
+			 "finish; nothing was stored", gridder->errMsg() );
+    }
+    catch ( const std::bad_alloc& )
+    {
+	const BufferString msg = BufferString( "uiSurfaceMeshMainWin::acceptOK"
+		" - not enough memory for a grid of " )
+		.add( gridder->getTrcKeySampling().totalNr() ).add( " nodes" );
+	return fail( msg.buf(), uiString() );
+    }
 
     RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 0.f,
 					gridder->getTrcKeySampling() );
@@ -209,3 +221,12 @@ bool uiSurfaceMeshMainWin::acceptOK( CallBacker* )
     }
     return true;
 }
+
+
+// For od_main --screenshot: the window as it opens on the current survey.
+static const bool screenshotadded_ = []
+{
+    uiScreenshots::add( "surfmesh_window", []( uiParent* p )
+    { return static_cast<uiBaseObject*>( new uiSurfaceMeshMainWin(p) ); } );
+    return true;
+}();

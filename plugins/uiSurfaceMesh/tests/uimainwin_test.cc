@@ -23,7 +23,8 @@
 #include "plugins.h"
 #include "polygon.h"
 #include "survinfo.h"
-#include <cstdio>
+#include "runcommand.h"
+#include <sys/wait.h>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -93,14 +94,11 @@ ODPolygon<double> gridPolygon( const char* nm )
     return poly;
 }
 
-int runOdBatch( const BufferString& args, BufferString& out )
+int runOdBatch( const BufferString& args, std::string& out )
 {
-    const BufferString cmd( ORV_BIN_DIR, "/od_batch ", args.buf(), " 2>&1" );
-    FILE* fp = ::popen( cmd.buf(), "r" );
-    if ( !fp ) return -1;
-    char buf[512];
-    while ( std::fgets(buf,sizeof(buf),fp) ) out.add( buf );
-    const int st = ::pclose( fp );
+    int st = -1;
+    out = testutil::runCommand( std::string(ORV_BIN_DIR) + "/od_batch " +
+				args.buf(), st );
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 }
@@ -157,14 +155,15 @@ uiSurfaceMeshMainWin* openFromMenu()
 static MultiID key( const char* nm, const IOObjContext& ctxt )
 { return OrvTest::keyOf( nm, ctxt ); }
 
-// The demo's first 2D horizon on all its lines, the crop and the fault
+// A demo 2D horizon on all its lines, the crop and the fault
 // polygons chosen in their selection dialogs, the method, the output.
-void fill( uiSurfaceMeshMainWin& win, int method, const char* outnm )
+void fill( uiSurfaceMeshMainWin& win, int method, const char* outnm,
+	   int hor2didx=0 )
 {
     uiInputGrp* inp = win.inputGrp();
     ASSERT_TRUE( inp );
     inp->hor2DFld()->setChecked( true );
-    inp->hor2DFld()->setInput( key(Synth::DemoSurvey::horizon2DName(0),
+    inp->hor2DFld()->setInput( key(Synth::DemoSurvey::horizon2DName(hor2didx),
 				   ctxt2D()) );
     inp->lineSel()->chooseAll( true );
     ASSERT_EQ( inp->lineSel()->nrChosen(), 4 );
@@ -208,8 +207,9 @@ TEST_F( GridWindow, EveryMethodMatchesOdBatchOnTheSettingsFile )
 	SCOPED_TRACE( orvGridder2D::MethodNames[method] );
 	uiSurfaceMeshMainWin* win = openFromMenu();
 	ASSERT_TRUE( win );
+	// Each method on another of the demo's four 2D horizons
 	const BufferString winnm( "Window ", method );
-	fill( *win, method, winnm );
+	fill( *win, method, winnm, method );
 	win->setSaveButtonChecked( true );
 	ASSERT_TRUE( win->pressOK() );
 	EXPECT_TRUE( win->isHidden() );
@@ -225,11 +225,11 @@ TEST_F( GridWindow, EveryMethodMatchesOdBatchOnTheSettingsFile )
 	// od_batch on the very file the window wrote
 	const BufferString parfnm = uiSurfaceMeshMainWin::settingsFileName();
 	const BufferString batchnm( "Batch ", method );
-	BufferString out;
+	std::string out;
 	const int rc = runOdBatch( BufferString("grid '",parfnm,"' --output '")
 		.add(batchnm).add("' --survey '").add(dataroot_)
 		.add("' GridWin"), out );
-	ASSERT_EQ( rc, 0 ) << out.buf();
+	ASSERT_EQ( rc, 0 ) << out;
 	// The other process changed the store: read it afresh
 	BufferString msg;
 	ASSERT_TRUE( IOM().setSurvey(dataroot_,"GridWin",msg) ) << msg.buf();
@@ -281,7 +281,11 @@ TEST_F( GridWindow, OverwriteAnsweredNoKeepsTheHorizon )
     uiSurfaceMeshMainWin* win = openFromMenu();
     ASSERT_TRUE( win );
     fill( *win, 3, "Kept" );
+    win->setSaveButtonChecked( true );
     ASSERT_TRUE( win->pressOK() );
+    uiODSceneMgr& scenemgr = ODMainWin()->sceneMgr();
+    const VisID firstshown = scenemgr.getIDFromName( "Kept" );
+    EXPECT_TRUE( firstshown.isValid() );
     PtrMan<IOObj> ioobj = IOM().getLocal( "Kept", ctxt3D().trgroup_ );
     ASSERT_TRUE( ioobj );
     const BufferString horfnm = ioobj->mainFileName();
@@ -308,9 +312,18 @@ TEST_F( GridWindow, OverwriteAnsweredNoKeepsTheHorizon )
 			     "surfmesh",true) );
     EXPECT_EQ( val(stored,"GridDef","Method"), "Inverse Distance Weighted" );
 
+    // Shown again: the old tree item replaced by the new horizon
+    win->setSaveButtonChecked( true );
     drv_.answer( 1, "already exists" );
     EXPECT_TRUE( win->pressOK() );
     EXPECT_NE( fileBytes(horfnm), before );
+    const VisID nowshown = scenemgr.getIDFromName( "Kept" );
+    EXPECT_TRUE( nowshown.isValid() );
+    EXPECT_NE( nowshown, firstshown );
+    int nritems = 0;
+    for ( int idx=0; idx<scenemgr.nrItems(); idx++ )
+	nritems += scenemgr.item(idx).name_ == "Kept";
+    EXPECT_EQ( nritems, 1 );
     PtrMan<IOObj> after = IOM().getLocal( "Kept", ctxt3D().trgroup_ );
     ASSERT_TRUE( after );
     EXPECT_EQ( after->key(), ioobj->key() );
@@ -360,6 +373,60 @@ TEST_F( GridWindow, CancelledRunStoresNothing )
 	EXPECT_FALSE( ioobj );
 	EXPECT_FALSE( ODMainWin()->sceneMgr().getIDFromName(c.outnm).isValid() );
     }
+}
+
+
+// Runs the gridder refuses: shown as well as logged, nothing stored, the
+// window open.
+TEST_F( GridWindow, RefusedRunsAreShownAndStoreNothing )
+{
+    const struct { const char* outnm; const char* shown; const char* why; }
+    cases[] =
+    { { "No samples", nullptr, "orvGridder2D::loadData - no input samples" },
+      { "Too many points",
+	"uiSurfaceMeshMainWin::acceptOK - gridding did not finish; nothing "
+	"was stored", "maximum points per sector above 64" } };
+    for ( int icase=0; icase<2; icase++ )
+    {
+	const auto& c = cases[icase];
+	SCOPED_TRACE( c.outnm );
+	uiSurfaceMeshMainWin* win = openFromMenu();
+	ASSERT_TRUE( win );
+	fill( *win, 0, c.outnm );
+	if ( icase == 0 )	// the 2D box on, no line chosen
+	    win->inputGrp()->lineSel()->chooseAll( false );
+	else
+	    dynamic_cast<uiLTPS*>( win->gridGrp()->methodGrp(0) )
+		->maxPointsFld()->setValue( 65 );
+	drv_.clear();
+	log_.clear();
+	EXPECT_FALSE( win->pressOK() );
+	EXPECT_FALSE( win->isHidden() );
+	ASSERT_EQ( drv_.nrRecords("error"), 1 );
+	const auto* err = drv_.findRecord( "error" );
+	const BufferString shown( err->text_, " ", err->extras_.cat(" ") );
+	EXPECT_TRUE( shown.contains(c.why) ) << shown.buf();
+	if ( c.shown )
+	    { EXPECT_EQ( err->text_, c.shown ); }
+	EXPECT_TRUE( log_.hasError(c.why) );
+	PtrMan<IOObj> ioobj = IOM().getLocal( c.outnm, ctxt3D().trgroup_ );
+	EXPECT_FALSE( ioobj );
+    }
+}
+
+
+TEST_F( GridWindow, HelpShowsTheGriddingPage )
+{
+    uiSurfaceMeshMainWin* win = openFromMenu();
+    ASSERT_TRUE( win );
+    win->showHelp();
+    const auto* help = drv_.findRecord( "help" );
+    ASSERT_TRUE( help );
+    EXPECT_EQ( help->caption_, "dax" );
+    EXPECT_EQ( help->text_, "surfmesh" );
+    ASSERT_EQ( help->extras_.size(), 1 );
+    EXPECT_TRUE( help->extras_.get(0).contains("surfmesh") );
+    win->close();
 }
 
 
