@@ -3,6 +3,8 @@
 
 #include "uitesthelp.h"
 #include "demosurvey.h"
+#include "emhorizon2d.h"
+#include "emmanager.h"
 #include "emobject.h"
 #include "errmsg.h"
 #include "file.h"
@@ -11,6 +13,7 @@
 #include "ptrman.h"
 #include "refcount.h"
 #include "surveyfixture.h"
+#include "survgeom2d.h"
 
 namespace OrvTest
 {
@@ -53,6 +56,27 @@ inline MultiID storeEMObject( T* obj, const IOObjContext& ctxt, const char* nm )
     obj->setName( nm );
     uiString msg;
     return obj->storeToEntry(msg) ? ioobj->key() : MultiID::udf();
+}
+
+// A stored 2D horizon on the given lines of the survey, Z 0.5 on their
+// traces; the lines' trace ranges reach extratrcs beyond their geometries.
+inline MultiID store2DHorizon( const char* nm, const BufferStringSet& lines,
+			       int extratrcs=0 )
+{
+    auto* hor = dynamic_cast<EM::Horizon2D*>(
+		EM::EMM().createTempObject(EM::Horizon2D::typeStr()) );
+    if ( !hor ) return MultiID::udf();
+    for ( const auto& lnm : lines )
+    {
+	const Pos::GeomID gid = Survey::GM().getGeomID( lnm );
+	const auto* geom = Survey::GM().getGeometry( gid )->as2D();
+	const StepInterval<int> rg = geom->trcNrRange();
+	hor->geometry().addLine( gid, StepInterval<int>(rg.start,
+				 rg.stop+extratrcs,rg.step), lnm.buf() );
+	for ( int trc=rg.start; trc<=rg.stop; trc+=rg.step )
+	    hor->setZ( gid, trc, 0.5f );
+    }
+    return storeEMObject( hor, EMHorizon2DTranslatorGroup::ioContext(), nm );
 }
 
 // A stored pick set of three locations, a polygon or not.

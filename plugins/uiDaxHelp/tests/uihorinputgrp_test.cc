@@ -24,25 +24,7 @@ const IOObjContext& ctxt3D() { return EMHorizon3DTranslatorGroup::ioContext(); }
 Pos::GeomID lineID( const char* nm )
 { return Survey::GM().getGeomID( nm ); }
 
-// A 2D horizon on the given lines, Z set on its first traces.
-MultiID store2DHorizon( const char* nm, const BufferStringSet& lines,
-			int extratrcs=0 )
-{
-    auto* hor = dynamic_cast<EM::Horizon2D*>(
-		EM::EMM().createTempObject(EM::Horizon2D::typeStr()) );
-    if ( !hor ) return MultiID::udf();
-    for ( const auto& lnm : lines )
-    {
-	const Pos::GeomID gid = lineID( lnm );
-	const auto* geom = Survey::GM().getGeometry( gid )->as2D();
-	const StepInterval<int> rg = geom->trcNrRange();
-	hor->geometry().addLine( gid, StepInterval<int>(rg.start,
-				 rg.stop+extratrcs,rg.step), lnm.buf() );
-	for ( int trc=rg.start; trc<=rg.stop; trc+=rg.step )
-	    hor->setZ( gid, trc, 0.5f );
-    }
-    return OrvTest::storeEMObject( hor, ctxt2D(), nm );
-}
+using OrvTest::store2DHorizon;
 
 MultiID store3DHorizon( const char* nm, const TrcKeySampling& tks )
 {

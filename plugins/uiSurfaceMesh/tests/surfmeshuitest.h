@@ -42,23 +42,7 @@ inline Synth::DemoSetup smallDemo()
 inline Pos::GeomID lineID( const char* nm )
 { return Survey::GM().getGeomID( nm ); }
 
-// A 2D horizon on the given lines of the survey, Z 0.5 everywhere.
-inline MultiID store2DHorizon( const char* nm, const BufferStringSet& lines )
-{
-    auto* hor = dynamic_cast<EM::Horizon2D*>(
-		EM::EMM().createTempObject(EM::Horizon2D::typeStr()) );
-    if ( !hor ) return MultiID::udf();
-    for ( const auto& lnm : lines )
-    {
-	const Pos::GeomID gid = lineID( lnm );
-	const auto* geom = Survey::GM().getGeometry( gid )->as2D();
-	const StepInterval<int> rg = geom->trcNrRange();
-	hor->geometry().addLine( gid, rg, lnm.buf() );
-	for ( int trc=rg.start; trc<=rg.stop; trc+=rg.step )
-	    hor->setZ( gid, trc, 0.5f );
-    }
-    return OrvTest::storeEMObject( hor, ctxt2D(), nm );
-}
+using OrvTest::store2DHorizon;
 
 // Value of "block.key", empty when absent.
 inline BufferString val( const IOPar& iop, const char* block, const char* key )
