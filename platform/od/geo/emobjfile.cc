@@ -27,6 +27,9 @@ static BufferString hexText( od_uint64 v )
     return BufferString( buf );
 }
 
+BufferString ObjFile::checksumText( const char* data, size_t sz )
+{ return hexText( checksum(data,sz) ); }
+
 const char* ObjFile::sKeyHeaderChecksum()	{ return sKeyHeaderSum; }
 
 bool ObjFile::sealHeaderText( std::string& text )

@@ -22,6 +22,8 @@ namespace ObjFile
 				 IOPar& hdr,BufferString& errmsg);
 
     mGlobal(Geo) od_uint64 checksum(const char* data,size_t sz);
+    // The checksum as the 16 hex digits the headers hold.
+    mGlobal(Geo) BufferString checksumText(const char* data,size_t sz);
 
     // Header text ending in "#end\n": a "Header checksum" line goes in
     // before the end marker; the check compares it (absent: 'required'

@@ -1,6 +1,7 @@
 #include "seisstorage.h"
 #include "filepath.h"
 #include "ioobj.h"
+#include <cmath>
 
 namespace Seis
 {
@@ -17,6 +18,7 @@ static const char* sKeyNrTraces = "Nr traces";
 static const char* sKeyByteOrder = "Byte order";
 static const char* sKeySampleFmt = "Sample format";
 static const char* sKeyDataType = "Data type";
+static const int cMaxPerAxis = 10000000;
 
 od_int64 StoredLayout::traceIdx( const TrcKey& tk ) const
 {
@@ -97,17 +99,27 @@ bool StoredLayout::usePar( const IOPar& iop, BufferString& err )
 	hs_.stop_ = BinID( irg.stop, crg.stop );
 	hs_.step_ = BinID( irg.step, crg.step );
     }
-    if ( hs_.step_.inl() <= 0 || hs_.step_.crl() <= 0
-      || hs_.start_.inl() > hs_.stop_.inl()
-      || hs_.start_.crl() > hs_.stop_.crl()
-      || mIsUdf(hs_.start_.inl()) || mIsUdf(hs_.stop_.crl()) )
+    // Counts are checked in 64 bits before any int arithmetic on them.
+    auto badaxis = []( int start, int stop, int step )
+    {
+	return mIsUdf(start) || mIsUdf(stop) || mIsUdf(step) || step <= 0
+	    || start > stop || std::abs(double(start)) > 1e9
+	    || std::abs(double(stop)) > 1e9
+	    || (od_int64(stop)-start)/step + 1 > cMaxPerAxis;
+    };
+    if ( badaxis(hs_.start_.inl(),hs_.stop_.inl(),hs_.step_.inl())
+      || badaxis(hs_.start_.crl(),hs_.stop_.crl(),hs_.step_.crl()) )
 	{ err = "damaged header (trace ranges)"; return false; }
 
     od_int64 nrtrcs = -1, recbytes = -1;
     int dt = int(UnknownData);
-    if ( !iop.get(TrcKeyZSampling::sKeyZRange(),zs_) || zs_.isUdf()
-      || !(zs_.step > 0) || !iop.get(sKeyNrSamples,nrz_)
-      || nrz_ < 1 || nrz_ > 10000000 || nrz_ != zs_.nrSteps()+1 )
+    if ( !iop.get(TrcKeyZSampling::sKeyZRange(),zs_)
+      || !std::isfinite(zs_.start) || !std::isfinite(zs_.stop)
+      || !std::isfinite(zs_.step) || zs_.isUdf() || !(zs_.step > 0)
+      || zs_.stop < zs_.start
+      || (double(zs_.stop)-zs_.start)/zs_.step + 1 > double(cMaxPerAxis)
+      || !iop.get(sKeyNrSamples,nrz_)
+      || nrz_ < 1 || nrz_ > cMaxPerAxis || nrz_ != zs_.nrSteps()+1 )
 	{ err = "damaged header (Z sampling)"; return false; }
     compnms_.setEmpty();
     if ( !iop.get(sKeyComps,compnms_) || compnms_.isEmpty()

@@ -1,4 +1,5 @@
 #include "survgeom2d.h"
+#include "emobjfile.h"
 #include "errmsg.h"
 #include "file.h"
 #include "ioman.h"
@@ -135,6 +136,7 @@ bool Geometry2D::getPosByCoord( const Coord& c, int& nr, double& dist ) const
 static const char* sKeyLineName = "Line name";
 static const char* sKeyNrPos = "Nr positions";
 static const char* sKeyVersion = "Format version";
+static const char* sKeyPayloadSum = "Payload checksum";
 static const int cRecBytes = 24;
 static const od_int64 cMaxPositions = od_int64(1) << 31;
 
@@ -164,9 +166,17 @@ Geometry2D* GeometryManager::read( const IOObj& ioobj, uiString& errmsg )
     if ( inf.fileSize() < inf.dataOffset() + nrpos*cRecBytes )
 	{ errmsg = readErr( ioobj, fnm, "file is truncated" ); return nullptr; }
 
+    if ( inf.fileSize() != inf.dataOffset() + nrpos*cRecBytes )
+	{ errmsg = readErr( ioobj, fnm, "file size does not match the header" );
+	  return nullptr; }
     std::vector<char> buf( size_t(nrpos*cRecBytes) );
     if ( !inf.readAt(buf.data(),nrpos*cRecBytes,inf.dataOffset()) )
 	{ errmsg = readErr( ioobj, fnm, "file is truncated" ); return nullptr; }
+    // Files of earlier versions have no checksum of their positions.
+    const char* sum = hdr.find( sKeyPayloadSum );
+    if ( sum && ObjFile::checksumText(buf.data(),buf.size()) != sum )
+	{ errmsg = readErr( ioobj, fnm, "damaged positions (checksum"
+			    " mismatch)" ); return nullptr; }
     RefMan<Geometry2D> geom = new Geometry2D( lnm.buf() );
     for ( od_int64 idx=0; idx<nrpos; idx++ )
     {
@@ -218,6 +228,7 @@ bool GeometryManager::store( const Geometry2D& geom, const IOObj& ioobj,
 	std::memcpy( rec, &nr, 4 ); std::memcpy( rec+8, &x, 8 );
 	std::memcpy( rec+16, &y, 8 );
     }
+    hdr.set( sKeyPayloadSum, ObjFile::checksumText(buf.data(),buf.size()) );
     OrvBin::OutFile outf;
     BufferString err;
     if ( !outf.open(fnm.buf(),hdr,Geometry2D::sFileType(),err,64)

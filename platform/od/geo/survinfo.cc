@@ -131,22 +131,83 @@ void SurveyInfo::fillPar( IOPar& iop ) const
 	iop.set( "CRS", crs_->getProjection()->authCode().toString() );
 }
 
+// Limits that no real survey reaches and that keep sample and trace counts
+// far from overflowing.
+static const od_int64 cMaxPerAxis = 10000000;
+static const double cMaxCoordNr = 1e9;
+
+static bool checkRange( const StepInterval<int>& rg, const char* nm,
+			BufferString& err )
+{
+    if ( mIsUdf(rg.start) || mIsUdf(rg.stop) || mIsUdf(rg.step)
+      || std::abs(double(rg.start)) > cMaxCoordNr
+      || std::abs(double(rg.stop)) > cMaxCoordNr )
+    {
+	err = BufferString( nm, " ", rg.start, "-" ).add( rg.stop )
+		.add( " lies outside the numbers a survey uses" );
+	return false;
+    }
+    if ( rg.step == 0 )
+	{ err = "survey steps must not be zero"; return false; }
+    const od_int64 nr = std::abs( od_int64(rg.stop) - rg.start )
+		      / std::abs( od_int64(rg.step) ) + 1;
+    if ( nr > cMaxPerAxis )
+    {
+	err = BufferString( nm, " ", rg.start, "-" ).add( rg.stop )
+		.add( " step " ).add( rg.step ).add( " holds " ).add( nr )
+		.add( " positions, more than " ).add( cMaxPerAxis );
+	return false;
+    }
+    return true;
+}
+
+static bool checkZRange( const StepInterval<float>& rg, const char* nm,
+			 BufferString& err )
+{
+    if ( !std::isfinite(rg.start) || !std::isfinite(rg.stop)
+      || !std::isfinite(rg.step) || mIsUdf(rg.start) || mIsUdf(rg.stop) )
+	{ err = BufferString( nm, " is not a range of numbers" ); return false; }
+    if ( !(rg.step > 0) )
+	{ err = "survey steps must not be zero"; return false; }
+    const double nr = std::abs( double(rg.stop) - rg.start ) / rg.step + 1;
+    if ( nr > double(cMaxPerAxis) )
+    {
+	err = BufferString( nm, " " ).add( toString(rg.start) ).add( "-" )
+		.add( toString(rg.stop) ).add( " step " )
+		.add( toString(rg.step) ).add( " holds more than " )
+		.add( cMaxPerAxis ).add( " samples" );
+	return false;
+    }
+    return true;
+}
+
 bool SurveyInfo::usePar( const IOPar& iop, BufferString& err )
 {
     SurveyInfo si;
     iop.get( "Name", si.name_ );
     const BufferString type = iop.find( "Survey type" );
+    if ( !type.isEmpty() && type != "2D" && type != "3D" && type != "2D and 3D" )
+	{ err = BufferString( "unknown survey type '", type, "'" ); return false; }
     si.survtype_ = type=="2D" ? Only2D : type=="2D and 3D" ? Both2DAnd3D : Only3D;
     if ( !iop.get("In-line range",si.inlrg_) || !iop.get("Cross-line range",si.crlrg_)
       || !iop.get("Z range",si.zrg_) )
 	{ err = "survey ranges missing or damaged"; return false; }
-    if ( si.inlrg_.step == 0 || si.crlrg_.step == 0 || !(si.zrg_.step > 0) )
-	{ err = "survey steps must not be zero"; return false; }
+    if ( !checkRange(si.inlrg_,"In-line range",err)
+      || !checkRange(si.crlrg_,"Cross-line range",err)
+      || !checkZRange(si.zrg_,"Z range",err) )
+	return false;
     si.wrkinlrg_ = si.inlrg_; si.wrkcrlrg_ = si.crlrg_; si.wrkzrg_ = si.zrg_;
     iop.get( "Work In-line range", si.wrkinlrg_ );
     iop.get( "Work Cross-line range", si.wrkcrlrg_ );
     iop.get( "Work Z range", si.wrkzrg_ );
+    if ( !checkRange(si.wrkinlrg_,"Work In-line range",err)
+      || !checkRange(si.wrkcrlrg_,"Work Cross-line range",err)
+      || !checkZRange(si.wrkzrg_,"Work Z range",err) )
+	return false;
     const BufferString zdom = iop.find( "Z domain" );
+    if ( !zdom.isEmpty() && zdom != "Time" && zdom != "Depth meter"
+      && zdom != "Depth feet" )
+	{ err = BufferString( "unknown Z domain '", zdom, "'" ); return false; }
     si.zdomain_ = zdom=="Depth meter" ? ZDomain::Def::DepthMeter
 		: zdom=="Depth feet" ? ZDomain::Def::DepthFeet : ZDomain::Def::Time;
     iop.getYN( "XY in feet", si.xyinfeet_ );
@@ -154,6 +215,9 @@ bool SurveyInfo::usePar( const IOPar& iop, BufferString& err )
     if ( !iop.get("Transform X",xt.a,xt.b,xt.c)
       || !iop.get("Transform Y",yt.a,yt.b,yt.c) )
 	{ err = "coordinate transform missing or damaged"; return false; }
+    for ( const double v : { xt.a, xt.b, xt.c, yt.a, yt.b, yt.c } )
+	if ( !std::isfinite(v) || std::abs(v) >= 1e15 )
+	    { err = "coordinate transform is damaged"; return false; }
     si.b2c_ = Pos::IdxPair2Coord( xt, yt );
     if ( !si.b2c_.isValid() )
 	{ err = "coordinate transform is singular"; return false; }

@@ -423,3 +423,72 @@ TEST_F( DataStoreTest, A2DDataSetIsReplacedAsAWhole )
     for ( const auto& nm : nms )
 	EXPECT_FALSE( nm.endsWith(".tmp") ) << nm;
 }
+
+
+struct SurveyDamage { const char* what; const char* from; const char* to;
+		      const char* msg; };
+class DamagedSurveyFile : public DataStoreTest,
+			  public ::testing::WithParamInterface<SurveyDamage> {};
+
+TEST_P( DamagedSurveyFile, IsRefusedNamingTheFile )
+{
+    const SurveyDamage& c = GetParam();
+    const BufferString fnm = FilePath( IOM().surveyDir().buf(),
+				       SurveyInfo::sKeySurvFile() ).fullPath();
+    BufferString txt;
+    ASSERT_TRUE( File::getContent(fnm.buf(),txt) );
+    ASSERT_TRUE( txt.contains(c.from) ) << txt;
+    txt.replace( c.from, c.to );
+    BufferString err;
+    ASSERT_TRUE( File::writeAtomic(fnm.buf(),txt,err) );
+    const BufferString name = SI().name();
+    EXPECT_FALSE( IOM().setSurvey(root_.buf(),survdir_.buf(),err) ) << c.what;
+    EXPECT_TRUE( err.contains(fnm.buf()) ) << err;
+    EXPECT_TRUE( err.contains(c.msg) ) << err;
+    EXPECT_EQ( SI().name(), name );
+}
+INSTANTIATE_TEST_SUITE_P( Fields, DamagedSurveyFile, ::testing::Values(
+    SurveyDamage{ "huge Z range", "Z range: 0\t1000\t4",
+		  "Z range: 0\t2147483648\t4", "holds more than" },
+    SurveyDamage{ "Z not a number", "Z range: 0\t1000\t4",
+		  "Z range: 0\tnan\t4", "Z range" },
+    SurveyDamage{ "inline range beyond the numbers", "In-line range: 1\t100",
+		  "In-line range: -2147483000\t100", "outside the numbers" },
+    SurveyDamage{ "crossline count", "Cross-line range: 1\t100\t1",
+		  "Cross-line range: 1\t999999999\t1", "positions" },
+    SurveyDamage{ "work Z range", "Work Z range: 0\t1000\t4",
+		  "Work Z range: 0\t1000\t0", "steps" },
+    SurveyDamage{ "Z domain", "Z domain: Depth meter",
+		  "Z domain: Depth metre", "unknown Z domain" },
+    SurveyDamage{ "transform", "Transform X: 0\t25\t0",
+		  "Transform X: 0\tinf\t0", "transform" } ) );
+
+TEST_F( DataStoreTest, AChangedOrLengthenedGeometryIsRefused )
+{
+    uiString err;
+    const Pos::GeomID gid = Survey::GM().addNewEntry(
+	SeisTest::straightLine("Checked",1,40,Coord(1000,2000),30.,10.), err );
+    ASSERT_TRUE( gid.is2D() );
+    PtrMan<IOObj> ioobj = IOM().get( MultiID(100100,gid.asInt()) );
+    ASSERT_TRUE( ioobj );
+    const BufferString fnm = ioobj->mainFileName();
+    BufferString orig;
+    ASSERT_TRUE( File::getContent(fnm.buf(),orig) );
+    for ( const bool flip : { true, false } )
+    {
+	std::string s = orig.stdStr();
+	if ( flip )
+	    s[s.size()-5] ^= 0x10;	// a bit of the last Y coordinate
+	else
+	    s.append( 24, '\0' );	// one record more than the header says
+	std::ofstream( fnm.buf(), std::ios::binary|std::ios::trunc ) << s;
+	uiString rerr;
+	RefMan<Survey::Geometry2D> geom =
+		Survey::GeometryManager::read( *ioobj, rerr );
+	EXPECT_FALSE( geom );
+	const BufferString msg( rerr.getFullString() );
+	EXPECT_TRUE( msg.contains("'Checked'") && msg.contains(fnm.buf()) )
+	    << msg;
+	EXPECT_TRUE( msg.contains(flip ? "checksum" : "size") ) << msg;
+    }
+}
