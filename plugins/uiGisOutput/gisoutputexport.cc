@@ -154,6 +154,9 @@ bool GisOutput::writeGeopackage( const char* fnm, bool append,
 			  sel.hor3d_, uiGeopackageWriter::sKeyZVals(),
 			  sel.area_ );
     }
+    const bool stored = wrr.finish();
     nrfailures = wrr.nrFailures();
-    return true;
+    if ( !stored )
+	errmsg = wrr.errMsg();
+    return stored;
 }

@@ -50,8 +50,9 @@ mGlobal(GisOutput) bool selectAll(ExportSelection&,const char* layernm,
 typedef std::function<void(const char* caption)> StepNotify;
 
 /*!Runs the writer's steps for the selection. False when the file could
-   not be prepared (errmsg says why, nothing was written); otherwise true
-   with the number of failed steps and features (each in the error log). */
+   not be prepared or the result not be stored (errmsg says why; an old
+   file is left as it was); otherwise true with the number of failed steps
+   and features (each in the error log). */
 mGlobal(GisOutput) bool writeGeopackage(const char* fnm,bool append,
 				const ExportSelection&,int& nrfailures,
 				BufferString& errmsg,

@@ -7,6 +7,8 @@
 #include "envvars.h"
 #include "errmsg.h"
 #include "file.h"
+#include "filepath.h"
+#include "filetemp.h"
 #include "geopackageio.h"
 #include "ioman.h"
 #include "pickset.h"
@@ -16,10 +18,14 @@
 #include "survinfo.h"
 #include "welldata.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 
 const char* sKeyFeatureSP = "gpkg_feature";
+const char* sKeyStepSP = "gpkg_step";
 const char* sWriteFailed = "writing feature failed.";
 
 //! Finalizes the statement exactly once, on every way out
@@ -110,8 +116,9 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
 	return;
     }
 
+    filename_ = fnm;
     const BufferString filename( fnm );
-    if ( !append_ && File::exists(filename) && !File::remove(filename) )
+    if ( !append_ && File::isDirectory(filename) )
     {
 	errmsg_ = "GeopackageWriter::file already exists and can't be removed. ";
 	ErrMsg( errmsg_ );
@@ -119,7 +126,17 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
 	return;
     }
 
-    gpkg_ = new GeopackageIO( filename.buf(), append_ );
+    // The old file stays until the new one is complete
+    if ( !append_ )
+    {
+	const FilePath fp( filename.buf() );
+	File::removeStaleTemps( fp.pathOnly().buf(), fp.fileName().buf() );
+	tmpfilename_ = File::tempNameBeside( filename.buf() );
+	while ( File::exists(tmpfilename_) )
+	    tmpfilename_ = File::tempNameBeside( filename.buf() );
+    }
+    gpkg_ = new GeopackageIO( append_ ? filename.buf() : tmpfilename_.buf(),
+			      append_ );
     if ( !gpkg_->isOK() )
     {
 	errmsg_ = BufferString( "GeopackageWriter::open failed with error: ",
@@ -129,9 +146,22 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
 	delete gpkg_;
 	gpkg_ = nullptr;
 	// A new file that could not be made a GeoPackage is of no use
-	if ( !append_ && File::isFile(filename) )
-	    File::remove( filename );
+	discardTemp();
 	return;
+    }
+    if ( append_ )
+    {
+	if ( !gpkg_->startTransaction() )
+	{
+	    errmsg_ = BufferString( "GeopackageWriter::open failed with error: ",
+				    gpkg_->errorMsg() );
+	    ErrMsg( errmsg_ );
+	    nrfailures_++;
+	    delete gpkg_;
+	    gpkg_ = nullptr;
+	    return;
+	}
+	inrun_ = true;
     }
 
     crs_ = new Coords::AuthorityCode( proj->authCode() );
@@ -150,16 +180,100 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
 	gpkg_ = nullptr;
 	delete crs_;
 	crs_ = nullptr;
-	if ( !append_ && File::isFile(filename) )
-	    File::remove( filename );
+	inrun_ = false;
+	discardTemp();
     }
 }
 
 
 uiGeopackageWriter::~uiGeopackageWriter()
 {
+    finish();
     delete gpkg_;
     delete crs_;
+}
+
+
+void uiGeopackageWriter::discardTemp()
+{
+    if ( tmpfilename_.isEmpty() )
+	return;
+    for ( const char* sfx : { "", "-journal", "-wal", "-shm" } )
+    {
+	const BufferString fnm( tmpfilename_, sfx );
+	if ( File::isFile(fnm) )
+	    File::remove( fnm );
+    }
+    tmpfilename_.setEmpty();
+}
+
+
+// Failures of the store itself, not of one feature's data: the run's
+// result would miss what it was asked to hold.
+void uiGeopackageWriter::noteStoreFailure()
+{
+    if ( !gpkg_ || !gpkg_->dbHandle() )
+	return;
+    switch ( sqlite3_errcode(gpkg_->dbHandle()) )
+    {
+	case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_CORRUPT:
+	case SQLITE_NOMEM: case SQLITE_READONLY: case SQLITE_CANTOPEN:
+	case SQLITE_NOTADB: case SQLITE_BUSY: case SQLITE_LOCKED:
+	    storefailed_ = true;
+	    break;
+	default:
+	    break;
+    }
+}
+
+
+bool uiGeopackageWriter::finish()
+{
+    if ( finished_ )
+	return finishedok_;
+    finished_ = true;
+    if ( !gpkg_ )
+	{ discardTemp(); return false; }
+
+    const char* fn = "uiGeopackageWriter::finish - ";
+    bool ok = !storefailed_;
+    if ( inrun_ )
+    {
+	inrun_ = false;
+	if ( ok && !gpkg_->commitTransaction() )
+	    ok = false;
+	if ( !ok )
+	    gpkg_->rollbackTransaction();
+    }
+    delete gpkg_;
+    gpkg_ = nullptr;
+    if ( !tmpfilename_.isEmpty() )
+    {
+	if ( ok )
+	{
+	    const int fd = ::open( tmpfilename_.buf(), O_RDONLY|O_CLOEXEC );
+	    ok = fd >= 0 && ::fsync( fd ) == 0;
+	    if ( fd >= 0 )
+		::close( fd );
+	}
+	if ( ok && !File::rename(tmpfilename_.buf(),filename_.buf()) )
+	    ok = false;
+	if ( ok )
+	{
+	    File::syncDir( FilePath(filename_.buf()).pathOnly().buf() );
+	    tmpfilename_.setEmpty();
+	}
+	discardTemp();
+    }
+    if ( !ok )
+    {
+	errmsg_ = BufferString( fn, "the GeoPackage could not be stored"
+		" completely; '", filename_ ).add( "' is left as it was" );
+	ErrMsg( errmsg_ );
+	nrfailures_++;
+    }
+    finishedok_ = ok;
+    return ok;
 }
 
 
@@ -178,6 +292,7 @@ void uiGeopackageWriter::fail( const char* fn, const char* what,
 	msg.add( "\n" ).add( gpkg_->errorMsg() );
     ErrMsg( msg );
     nrfailures_++;
+    noteStoreFailure();
 }
 
 
@@ -265,14 +380,25 @@ Well::Data* uiGeopackageWriter::getWell( const char* fn, const MultiID& key,
 {
     Well::Data* wd = Well::MGR().get( key );
     if ( !wd )
-	fail( fn, failtxt, false );
+    {
+	// Which well, and why
+	PtrMan<IOObj> ioobj = IOM().get( key );
+	BufferString what( failtxt, " Well '" );
+	what.add( ioobj ? ioobj->name().buf() : "" ).add( "' (" )
+	    .add( key.toString() ).add( ")" );
+	const BufferString why = Well::MGR().errMsg().getFullString();
+	if ( !why.isEmpty() )
+	    what.add( ": " ).add( why );
+	fail( fn, what, false );
+    }
     return wd;
 }
 
 
+// Inside an appending run's transaction a step is a savepoint of it.
 bool uiGeopackageWriter::beginStep( const char* fn )
 {
-    if ( gpkg_->startTransaction() )
+    if ( gpkg_->startTransaction(inrun_ ? sKeyStepSP : nullptr) )
 	return true;
     fail( fn, "starting transaction failed." );
     return false;
@@ -281,10 +407,13 @@ bool uiGeopackageWriter::beginStep( const char* fn )
 
 void uiGeopackageWriter::endStep( const char* fn )
 {
-    if ( gpkg_->commitTransaction() )
+    const char* sp = inrun_ ? sKeyStepSP : nullptr;
+    if ( gpkg_->commitTransaction(sp) )
 	return;
     fail( fn, "committing transaction failed." );
-    gpkg_->rollbackTransaction();
+    gpkg_->rollbackTransaction( sp );
+    if ( sp )
+	gpkg_->commitTransaction( sp );
 }
 
 

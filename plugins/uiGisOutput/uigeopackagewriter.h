@@ -27,6 +27,12 @@ namespace Well { class Data; }
   Every failure goes to the error log; a step that fails does not stop the
   later ones. A feature that cannot be written leaves no row behind. All
   features of one step share one transaction, each inside its own savepoint.
+
+  Nothing is lost when the run breaks off: a new file is written under a
+  temporary name beside the output and renamed over it by finish(); an
+  appended file gets all of a run's changes in one transaction that
+  finish() commits. A full disk or another failure to store leaves the old
+  file as it was. The destructor finishes a run that was not finished.
 */
 
 mClass(GisOutput) uiGeopackageWriter
@@ -43,6 +49,9 @@ public:
     const BufferString&	errMsg() const	{ return errmsg_; }
 			//! Number of failures logged so far
     int			nrFailures() const	{ return nrfailures_; }
+			//! Puts the run's result in place; false (errMsg())
+			//! when the old file had to be kept
+    bool		finish();
 
     void		writeSurvey();
     void		write2DLines(const TypeSet<Pos::GeomID>&);
@@ -67,6 +76,15 @@ protected:
     bool		append_;
     BufferString	errmsg_;
     int			nrfailures_	= 0;
+    BufferString	filename_;	//!< the output
+    BufferString	tmpfilename_;	//!< a new file until finish()
+    bool		inrun_		= false; //!< appending: outer transaction
+    bool		storefailed_	= false; //!< disk full and the like
+    bool		finished_	= false;
+    bool		finishedok_	= false;
+
+    void		discardTemp();
+    void		noteStoreFailure();
 
     void		fail(const char* fn,const char* what,
 			     bool withdberr=true);

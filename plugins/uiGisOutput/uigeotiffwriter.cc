@@ -6,6 +6,7 @@
 #include "emmanager.h"
 #include "file.h"
 #include "filepath.h"
+#include "filetemp.h"
 #include "ioman.h"
 #include "ptrman.h"
 #include "survinfo.h"
@@ -16,6 +17,7 @@
 #include <geokeys.h>
 
 #include <filesystem>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,23 +50,27 @@ const ttag_t sTagGDALMetadata = 42112;
 const ttag_t sTagGDALNoData = 42113;
 
 
-//! A new, empty file next to the output, not reachable through a link
+//! A new, empty file next to the output, not reachable through a link;
+//! what killed writers left for the same output goes first
 BufferString makeTempFile( const BufferString& target )
 {
     std::error_code ec;
     const fs::path abs = fs::absolute( fs::path(target.buf()), ec );
     if ( ec || !abs.has_filename() )
 	return BufferString();
-    std::string templ = ( abs.parent_path()
-			/ ("." + abs.filename().string() + ".XXXXXX") ).string();
-    std::vector<char> buf( templ.begin(), templ.end() );
-    buf.push_back( '\0' );
-    const int fd = mkstemp( buf.data() );
-    if ( fd < 0 )
-	return BufferString();
-    fchmod( fd, 0644 );
-    ::close( fd );
-    return BufferString( buf.data() );
+    File::removeStaleTemps( abs.parent_path().string().c_str(),
+			    abs.filename().string().c_str() );
+    for ( int attempt=0; attempt<100; attempt++ )
+    {
+	const BufferString tmp = File::tempNameBeside( abs.string().c_str() );
+	const int fd = ::open( tmp.buf(), O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC,
+			       0644 );
+	if ( fd >= 0 )
+	    { ::close( fd ); return tmp; }
+	if ( errno != EEXIST )
+	    break;
+    }
+    return BufferString();
 }
 
 } // namespace
@@ -202,10 +208,20 @@ void uiGeotiffWriter::closeFile( bool keep )
 
     if ( ok )
     {
+	// On disk before the name points at it: a crash keeps the old file
+	const int fd = ::open( tmpfilename_.buf(), O_RDONLY|O_CLOEXEC );
+	ok = fd >= 0 && ::fsync( fd ) == 0;
+	if ( fd >= 0 )
+	    ::close( fd );
+    }
+    if ( ok )
+    {
 	std::error_code ec;
 	fs::rename( fs::path(tmpfilename_.buf()), fs::path(filename_.buf()),
 		    ec );
 	ok = !ec;
+	if ( ok )
+	    File::syncDir( FilePath(filename_.buf()).pathOnly().buf() );
     }
     if ( !ok )
 	File::remove( tmpfilename_ );

@@ -8,6 +8,9 @@
 //            --inl A,B[,S] --crl A,B[,S] --trc A,B[,S] --z A,B (Z in ms or
 //            depth units as shown)      subselection
 //            --threads N
+//            --overwrite                replace an existing output (in
+//                                       one step, when the new data is
+//                                       complete)
 //            --output N                 the output to compute (index); by
 //                                       default the set file's selected
 //                                       one, or 0
@@ -27,6 +30,7 @@
 #include "plugins.h"
 #include "seisioobjinfo.h"
 #include "survgeom2d.h"
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -93,6 +97,7 @@ struct Args
     BufferString	inl_, crl_, trc_, z_;
     int			nrthreads_ = 0;
     int			outidx_ = -1;
+    bool		overwrite_ = false;
 };
 
 bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
@@ -118,6 +123,7 @@ bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
 	else if ( arg == "-o" ) { if ( !(v=next("a name")) ) return false; a.output_ = v; }
 	else if ( arg == "-a" ) { if ( !(v=next("a user reference")) ) return false; a.userref_ = v; }
 	else if ( arg == "--2d" ) a.is2d_ = true;
+	else if ( arg == "--overwrite" ) a.overwrite_ = true;
 	else if ( arg == "--line" ) { if ( !(v=next("a line name")) ) return false; a.lines_.add( v ); }
 	else if ( arg == "--inl" ) { if ( !(v=next("a range")) ) return false; a.inl_ = v; }
 	else if ( arg == "--crl" ) { if ( !(v=next("a range")) ) return false; a.crl_ = v; }
@@ -236,6 +242,20 @@ bool setSubselection( const Args& a, Engine& eng, BufferString& err )
 	if ( !parseRange(a.z_.buf(),s0,s1,st) )
 	    { err = BufferString( "bad Z range ", a.z_.buf() ); return false; }
 	const double f = SI().zDomain().userFactor();
+	// Samples beyond the survey would be written as zeros.
+	const StepInterval<float> zrg = SI().zRange( false );
+	const double zmin = std::min( zrg.start, zrg.stop ) - 0.5*zrg.step;
+	const double zmax = std::max( zrg.start, zrg.stop ) + 0.5*zrg.step;
+	for ( const double z : { s0/f, s1/f } )
+	    if ( !(z >= zmin && z <= zmax) )
+	    {
+		err = BufferString( "Z range ", a.z_.buf(), " lies outside the"
+			" survey's Z range " )
+		    .add( toString(zrg.start*f) ).add( "," )
+		    .add( toString(zrg.stop*f) ).add( " " )
+		    .add( SI().zDomain().unitStr() );
+		return false;
+	    }
 	eng.setZRange( StepInterval<float>( float(s0/f), float(s1/f),
 					    SI().zStep() ) );
     }
@@ -366,13 +386,17 @@ static int attribCmd( int argc, char** argv )
 	return fail( err.buf() );
 
     PtrMan<IOObj> out = IOM().getLocal( a.output_.buf(), seisGroup(a.is2d_) );
+    if ( out && !a.overwrite_ )
+	return fail( BufferString("the output '",a.output_,"' exists; give"
+			" --overwrite to replace it").buf() );
     const bool newentry = !out;
     if ( !out )
 	out = IOM().createEntry( a.is2d_ ? SeisTrc2DTranslatorGroup::ioContext()
 				       : SeisTrcTranslatorGroup::ioContext(),
 				 a.output_.buf() );
     if ( !out )
-	return fail( "cannot make the output entry", a.output_.buf() );
+	return fail( BufferString("cannot make the output entry '",a.output_,
+			"': ").add(IOM().errMsg()).buf() );
     eng.setOutput( new SeisOutputSink(*out) );
     eng.setName( BufferString("Computing ",ds.getDesc(target)->userRef()) );
 
@@ -401,5 +425,5 @@ static int attribCmd( int argc, char** argv )
 }
 
 static Batch::CommandAdder attribadder( "attrib",
-	"attrib ATTRIB|SETFILE [key=value ...] -i IN ... -o OUT [--output N] [--2d] [--line L] [--inl A,B] [--crl A,B] [--trc A,B] [--z A,B] [--survey ROOT NAME]  compute an attribute into a new data set",
+	"attrib ATTRIB|SETFILE [key=value ...] -i IN ... -o OUT [--overwrite] [--output N] [--2d] [--line L] [--inl A,B] [--crl A,B] [--trc A,B] [--z A,B] [--survey ROOT NAME]  compute an attribute into a new data set",
 	attribCmd, 40 );

@@ -7,6 +7,7 @@
 
 #include "emioobjinfo.h"
 #include "envvars.h"
+#include "file.h"
 #include "gisoutputexport.h"
 #include "gisoutputlibloc.h"
 #include "ioman.h"
@@ -90,6 +91,13 @@ int runGisExport( const GisExportArgs& args )
 	return 2;
     }
     int res = 0;
+    if ( !args.gpkg_.isEmpty() && !args.append_ && !args.overwrite_
+      && File::exists(args.gpkg_.buf()) )
+    {
+	std::printf( "export: '%s' exists; give --overwrite to replace it or"
+		     " --append to add to it\n", args.gpkg_.buf() );
+	return 1;
+    }
     if ( !args.gpkg_.isEmpty() )
     {
 	const char* libmsg = GisOutput::setGpkgLibLocation();
@@ -206,8 +214,9 @@ static int exportCmd( int argc, char** argv )
 
 static Batch::CommandAdder exportadder( "export",
 	"export [--dataroot D --survey S] [--gpkg FILE [--append] [--layer NAME] [--horizon2d 2DHOR]]\n"
-	"                        [--tif FILE [--overwrite] [--noz] [--attrib NAME]... [--noattribs]] [--horizon 3DHOR]\n"
-	"                        write the survey's objects to a GeoPackage and a 3D horizon to a GeoTIFF",
+	"                        [--tif FILE [--noz] [--attrib NAME]... [--noattribs]] [--horizon 3DHOR] [--overwrite]\n"
+	"                        write the survey's objects to a GeoPackage and a 3D horizon to a GeoTIFF;\n"
+	"                        --overwrite replaces existing output files",
 	exportCmd, 800 );
 
 

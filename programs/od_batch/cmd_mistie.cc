@@ -167,6 +167,31 @@ IOObj* applyToSeismic( const IOObj& seis2d, const char* corfnm,
     return out;
 }
 
+// Every line of the data set must have a readable geometry and readable
+// traces: the estimation would otherwise leave it out without a word.
+bool checkInputs( const IOObj& seis2d, const TypeSet<Pos::GeomID>& gids )
+{
+    const SeisIOObjInfo info( &seis2d );
+    if ( !info.isOK() )
+    {
+	std::printf( "mistie: %s\n", info.errMsg().getFullString() );
+	return false;
+    }
+    BufferStringSet missing;
+    for ( const auto& gid : gids )
+	if ( !Survey::GM().getGeometry(gid) )
+	    missing.add( BufferString("",gid.asInt()) );
+    if ( missing.isEmpty() )
+	return true;
+    uiString why;
+    Survey::GM().fetchFrom2DGeom( why );
+    std::printf( "mistie: the line(s) with GeomID %s of '%s' have no readable"
+		 " 2D geometry%s%s\n", missing.cat(", ").buf(),
+		 seis2d.name().buf(), why.isEmpty() ? "" : ": ",
+		 why.getFullString() );
+    return false;
+}
+
 } // namespace
 
 
@@ -189,6 +214,52 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 	std::printf( "mistie: '%s' holds %d line(s); crossings need two\n",
 		     seis2d->name().buf(), gids.size() );
 	return 1;
+    }
+    if ( !checkInputs(*seis2d,gids) )
+	return 1;
+    PtrMan<IOObj> hor = firstEntry( EMHorizon2DTranslatorGroup::ioContext(),
+				    horizonnm );
+    if ( horizonnm && *horizonnm && !hor )
+    {
+	std::printf( "mistie: no 2D horizon '%s' in the survey\n", horizonnm );
+	return 1;
+    }
+
+    BufferString dir( outdir );
+    if ( dir.isEmpty() )
+	dir = FilePath( IOM().surveyDir().buf(), MistieData::defDirStr() )
+		.fullPath();
+    const BufferString misfnm = FilePath( dir.buf(), "misties.mistie" )
+					.fullPath();
+    const BufferString corfnm = FilePath( dir.buf(), "misties.miscor" )
+					.fullPath();
+    const BufferString afterfnm = FilePath( dir.buf(),
+				"misties_corrected.mistie" ).fullPath();
+    const BufferString corrnm( seis2d->name(), " mistie corrected" );
+    const BufferString corrhornm( hor ? hor->name().buf() : "",
+				  " mistie corrected" );
+    if ( !opts.overwrite_ )
+    {
+	BufferStringSet existing;
+	for ( const auto* fnm : { &misfnm, &corfnm, &afterfnm,
+				  &opts.dashboard_ } )
+	    if ( !fnm->isEmpty() && File::exists(fnm->buf()) )
+		existing.add( BufferString("'",*fnm,"'") );
+	PtrMan<IOObj> oldseis = IOM().getLocal( corrnm.buf(),
+				    SeisTrc2DTranslatorGroup::sGroupName() );
+	if ( oldseis )
+	    existing.add( BufferString("2D data set '",corrnm,"'") );
+	PtrMan<IOObj> oldhor = hor ? IOM().getLocal( corrhornm.buf(),
+			    EMHorizon2DTranslatorGroup::sGroupName() ) : nullptr;
+	if ( oldhor )
+	    existing.add( BufferString("2D horizon '",corrhornm,"'") );
+	if ( !existing.isEmpty() )
+	{
+	    std::printf( "mistie: outputs of an earlier run exist (give "
+			 "--overwrite to replace them): %s\n",
+			 existing.cat(", ").buf() );
+	    return 1;
+	}
     }
 
     TextTaskRunner taskr( true );
@@ -224,13 +295,7 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     std::printf( "Ties: %d (%d measured) on %d lines, data set '%s'\n",
 		 ties.size(), nrmeasured, gids.size(), seis2d->name().buf() );
 
-    BufferString dir( outdir );
-    if ( dir.isEmpty() )
-	dir = FilePath( IOM().surveyDir().buf(), MistieData::defDirStr() )
-		.fullPath();
     File::createDir( dir );
-    const BufferString misfnm = FilePath( dir.buf(), "misties.mistie" )
-					.fullPath();
     if ( !ties.write(misfnm) )
     {
 	std::printf( "mistie: %s\n", ties.errMsg().buf() );
@@ -242,8 +307,6 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     cor.computeZCor( ties, refs, 0.3f, 200, 0.75f, 1e-4f );
     cor.computePhaseCor( ties, refs, 0.3f, 200, 0.75f, 1e-3f );
     cor.computeAmpCor( ties, refs, 0.3f, 200, 0.75f, 1e-5f );
-    const BufferString corfnm = FilePath( dir.buf(), "misties.miscor" )
-					.fullPath();
     if ( !cor.write(corfnm) )
     {
 	std::printf( "mistie: %s\n", cor.errMsg().buf() );
@@ -269,7 +332,6 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		     cor.getDataName(idx).buf(), cor.getZCor(idx),
 		     cor.getPhaseCor(idx), cor.getAmpCor(idx) );
 
-    const BufferString corrnm( seis2d->name(), " mistie corrected" );
     BufferString err;
     PtrMan<IOObj> corrected = applyToSeismic( *seis2d, corfnm, corrnm, taskr,
 					      err );
@@ -286,8 +348,6 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		       bpfinder.bendPoints(),zgate,maxshift,taskr,after) )
 	{ std::printf( "mistie: estimation on the corrected data failed\n" );
 	  return 1; }
-    const BufferString afterfnm = FilePath( dir.buf(),
-				"misties_corrected.mistie" ).fullPath();
     if ( !after.write(afterfnm) )
     {
 	std::printf( "mistie: %s\n", after.errMsg().buf() );
@@ -309,13 +369,10 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		 SI().zDomain().unitStr(), measured.z_,
 		 SI().zDomain().unitStr(), 100.*red, afterfnm.buf() );
 
-    PtrMan<IOObj> hor = firstEntry( EMHorizon2DTranslatorGroup::ioContext(),
-				    horizonnm );
     if ( hor )
     {
 	PtrMan<IOObj> outhor = IOM().createEntry(
-		EMHorizon2DTranslatorGroup::ioContext(),
-		BufferString(hor->name()," mistie corrected") );
+		EMHorizon2DTranslatorGroup::ioContext(), corrhornm );
 	MistieApplyToHorizon2D apply( hor->key(),
 				      outhor ? outhor->key() : MultiID::udf(),
 				      gids, corfnm );
@@ -345,6 +402,7 @@ static int mistieCmd( int argc, char** argv )
 	else if ( arg == "--out" && hasval ) outdir = argv[++idx];
 	else if ( arg == "--dashboard" && hasval ) opts.dashboard_ = argv[++idx];
 	else if ( arg == "--no3d" ) opts.with3d_ = false;
+	else if ( arg == "--overwrite" ) opts.overwrite_ = true;
 	else if ( arg == "--dataroot" && hasval ) dataroot = argv[++idx];
 	else if ( arg == "--survey" && hasval ) survnm = argv[++idx];
 	else
@@ -370,8 +428,9 @@ static int mistieCmd( int argc, char** argv )
 
 static Batch::CommandAdder mistieadder( "mistie",
 	"mistie [--dataroot D --survey S] [--seis 2DNAME] [--horizon 2DHOR] [--ref LINE] [--out DIR]\n"
-	"                        [--no3d] [--dashboard PAGE.html]\n"
+	"                        [--no3d] [--dashboard PAGE.html] [--overwrite]\n"
 	"                        estimate, solve and apply mistie corrections on a survey;\n"
 	"                        --no3d: no ties with the 3D volume; --dashboard: the\n"
-	"                        mistie dashboard page of the ties and corrections",
+	"                        mistie dashboard page of the ties and corrections;\n"
+	"                        --overwrite: replace the outputs of an earlier run",
 	mistieCmd, 600 );

@@ -18,6 +18,7 @@ static bool mistieDemo( Batch::DemoContext& ctxt )
     }
     double reduction = 0;
     MistieWorkflowOptions opts;
+    opts.overwrite_ = true;	// the demo's own data
     opts.dashboard_ = FilePath( ctxt.outdir_.buf(), "mistie_dashboard.html" )
 			.fullPath();
     const int res = runMistieWorkflow( nullptr, nullptr, nullptr,

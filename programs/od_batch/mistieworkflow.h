@@ -10,6 +10,8 @@ struct MistieWorkflowOptions
     bool		with3d_ = true;
     // When set, the mistie dashboard page of the ties and corrections.
     BufferString	dashboard_;
+    // Replace outputs of an earlier run (files and data-store objects).
+    bool		overwrite_ = false;
 };
 
 // Runs on the current survey; the seismic and horizon names may be empty

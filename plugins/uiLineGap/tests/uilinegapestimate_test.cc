@@ -121,7 +121,8 @@ TEST_F( LineGapEstimate, SeismicTiesEqualBatch )
 	const std::string out = LineGapTest::runCommand( std::string(ORV_BIN_DIR)
 	    + "/od_batch mistie --dataroot '" + root_.buf() + "' --survey Demo"
 	    + " --seis '" + Synth::DemoSurvey::sKey2DDataSet() + "' --out '"
-	    + outdir.buf() + "'" + (with3d ? "" : " --no3d"), status );
+	    + outdir.buf() + "' --overwrite" + (with3d ? "" : " --no3d"),
+	    status );
 	ASSERT_EQ( status, 0 ) << out;
 	MistieData batch;
 	ASSERT_TRUE( batch.read(FilePath(outdir.buf(),"misties.mistie")
