@@ -1,5 +1,6 @@
 // od_batch info: lists a survey's objects with a few facts and checksums, so
-// another process can confirm it reads what was written.
+// another process can confirm it reads what was written. Every object or
+// index entry that cannot be read is named, and makes the status 1.
 
 #include "batchcommand.h"
 #include "emfault3d.h"
@@ -34,13 +35,24 @@ void printSurvey()
     std::printf( "  CRS %s\n", crs ? crs->summary().buf() : "none" );
 }
 
+int nrbad_ = 0;
+
+void printBad( const char* what, const char* nm, const char* why )
+{
+    const BufferString name = nm && *nm ? BufferString(" '",nm,"'")
+					: BufferString();
+    std::printf( "  %s%s: cannot read%s%s\n", what, name.buf(),
+		 why && *why ? ": " : "", why ? why : "" );
+    nrbad_++;
+}
+
 // Sum of the absolute sample values: one number that changes with any value.
 void printSeismic( const IOObj& obj )
 {
     SeisTrcReader rdr( &obj );
     if ( !rdr.prepareWork() )
-    { std::printf( "  %s: cannot read: %s\n", obj.name().buf(),
-		   rdr.errMsg().getFullString() ); return; }
+	{ printBad( "Seismic", obj.name(), rdr.errMsg().getFullString() );
+	  return; }
     double sum = 0; od_int64 nrtrcs = 0;
     SeisTrc trc;
     while ( rdr.get(trc) )
@@ -50,6 +62,9 @@ void printSeismic( const IOObj& obj )
 	    for ( int i=0; i<trc.size(); i++ )
 		sum += std::abs( trc.get(i,ic) );
     }
+    if ( !rdr.isOK() )
+	{ printBad( "Seismic", obj.name(), rdr.errMsg().getFullString() );
+	  return; }
     std::printf( "  Seismic '%s': %lld traces, abs sum %s\n", obj.name().buf(),
 		 (long long)nrtrcs, toString(sum).c_str() );
 }
@@ -58,7 +73,8 @@ void printHorizon( const IOObj& obj )
 {
     RefMan<EM::EMObject> emobj = EM::EMM().loadIfNotFullyLoaded( obj.key() );
     if ( !emobj )
-    { std::printf( "  Horizon '%s': cannot read\n", obj.name().buf() ); return; }
+	{ printBad( "Horizon", obj.name(), EM::EMM().errMsg().getFullString() );
+	  return; }
     double sum = 0; od_int64 nr = 0;
     if ( auto* h3 = dynamic_cast<EM::Horizon3D*>(emobj.ptr()) )
     {
@@ -105,6 +121,11 @@ int infoCmd( int argc, char** argv )
     if ( !IOM().setSurvey(argv[1],argv[2],err) )
 	{ std::fprintf( stderr, "info: %s\n", err.buf() ); return 1; }
     printSurvey();
+    nrbad_ = 0;
+    BufferStringSet problems;
+    if ( !IOM().checkIndexes(problems) )
+	for ( const auto& msg : problems )
+	    { std::printf( "  %s\n", msg.buf() ); nrbad_++; }
 
     ManagedObjectSet<IOObj> objs;
     IOM().getEntries( SeisTrcTranslatorGroup::ioContext(), objs );
@@ -112,6 +133,9 @@ int infoCmd( int argc, char** argv )
     for ( const IOObj* obj : objs ) printSeismic( *obj );
     objs.erase();
 
+    uiString geomerr;
+    if ( !Survey::GM().fetchFrom2DGeom(geomerr) )
+	printBad( "2D geometry", "", geomerr.getFullString() );
     BufferStringSet lnms; TypeSet<Pos::GeomID> gids;
     Survey::GM().getList( lnms, gids );
     for ( int il=0; il<lnms.size(); il++ )
@@ -133,8 +157,8 @@ int infoCmd( int argc, char** argv )
 	RefMan<Pick::Set> ps = new Pick::Set;
 	uiString msg;
 	if ( !PickSetTranslator::retrieve(*ps,obj,msg) )
-	{ std::printf( "  Pick set '%s': %s\n", obj->name().buf(),
-		       msg.getFullString() ); continue; }
+	    { printBad( "Pick set", obj->name(), msg.getFullString() );
+	      continue; }
 	std::printf( "  %s '%s': %d locations\n",
 		     ps->isPolygon() ? "Polygon" : "Pick set",
 		     obj->name().buf(), ps->size() );
@@ -146,8 +170,9 @@ int infoCmd( int argc, char** argv )
     {
 	RefMan<Well::Data> wd = Well::MGR().get( obj->key(),
 					Well::LoadReqs(Well::All) );
-	if ( !wd ) { std::printf( "  Well '%s': cannot read\n",
-				  obj->name().buf() ); continue; }
+	if ( !wd )
+	    { printBad( "Well", obj->name(),
+			Well::MGR().errMsg().getFullString() ); continue; }
 	std::printf( "  Well '%s': %d track points, %d markers\n",
 		     obj->name().buf(), wd->track().size(),
 		     wd->markers().size() );
@@ -159,11 +184,15 @@ int infoCmd( int argc, char** argv )
     {
 	Geometry::RandomLineSet rls;
 	uiString msg;
-	if ( !RandomLineSetTranslator::retrieve(rls,obj,msg) ) continue;
+	if ( !RandomLineSetTranslator::retrieve(rls,obj,msg) )
+	    { printBad( "Random line set", obj->name(), msg.getFullString() );
+	      continue; }
 	std::printf( "  Random line set '%s': %d lines\n", obj->name().buf(),
 		     rls.size() );
     }
-    return 0;
+    if ( nrbad_ )
+	std::printf( "%d object(s) or entries cannot be read\n", nrbad_ );
+    return nrbad_ ? 1 : 0;
 }
 }
 
