@@ -286,6 +286,12 @@ TEST_P( SpectralOutputTest, DepthShowsWavenumbersPerKilometre )
 	EXPECT_EQ( outBox()->getFValue(), 100.f );
 	EXPECT_EQ( desc_->selectedOutput(), desc_->nrOutputs()-1 );
 	EXPECT_EQ( desc_->nrOutputs(), 40 );	// 0.1/0.0025 in floats
+	// The test computes every 1 per km: 0.001 per metre (or foot).
+	runPanel( cPos, true );
+	const FlatDataPack* dp = shownPack( *ed_ );
+	ASSERT_TRUE( dp );
+	EXPECT_EQ( dp->data().info().getSize(0), 100 );
+	EXPECT_NEAR( dp->posData().range(true).step, 0.001, 1e-9 );
     }
 }
 
