@@ -67,7 +67,15 @@ struct WeightedMean
 // clones) adds in the same order and gives the same result.
 typedef double Lanes4 __attribute__((vector_size(32)));
 
-__attribute__((target_clones("avx2","default")))
+// ThreadSanitizer instruments the clones' resolver, which the loader runs
+// before the sanitizer is set up: one plain function there
+#if defined(__SANITIZE_THREAD__)
+# define mInvDistClones
+#else
+# define mInvDistClones __attribute__((target_clones("avx2","default")))
+#endif
+
+mInvDistClones
 void sumInvDist( const double* xs, const double* ys, const double* vs,
 		 size_t n, double qx, double qy, double& sumw, double& sumwv )
 {
