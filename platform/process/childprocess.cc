@@ -23,6 +23,11 @@ namespace
 constexpr size_t cLogHead = size_t(256) << 10;
 constexpr size_t cLogTail = size_t(256) << 10;
 
+// A dying process's pipes close before its exit can be seen: a read that
+// meets the end of the output, or a write that meets no reader, gives the
+// child this long to be seen gone before the failure is told.
+constexpr int cEndGraceMs = 2000;
+
 std::string errnoText( int err )
 {
     return std::system_category().message( err );
@@ -600,7 +605,9 @@ bool ChildProcess::writeAll( const void* ptr, size_t nrbytes, int timeoutMs )
     }
     pthread_sigmask( SIG_SETMASK, &oldset, nullptr );
 
-    if ( err != 0 )
+    if ( err == EPIPE && waitForExit(cEndGraceMs) != StillActive )
+	why = "the program ended (" + exitText() + ")";
+    else if ( err != 0 )
 	why = errnoText( err );
     if ( !why.empty() )
 	{ failWith( "writeAll", why ); return false; }
@@ -631,7 +638,11 @@ bool ChildProcess::readExact( void* ptr, size_t nrbytes, int timeoutMs )
 	    { got += size_t(nr); continue; }
 	if ( nr == 0 )
 	{
-	    failWith( "readExact", "output ended after " + progress() );
+	    if ( waitForExit(cEndGraceMs) != StillActive )
+		failWith( "readExact", "the program ended (" + exitText()
+				       + ") after " + progress() );
+	    else
+		failWith( "readExact", "output ended after " + progress() );
 	    return false;
 	}
 	if ( errno == EINTR )

@@ -15,7 +15,9 @@
   ending the child always ends its whole group. Writes never raise SIGPIPE
   in the host: a child that went away makes them fail. Every wait also
   watches the child itself, so one that exits while something it started
-  keeps its pipes open ends the wait at once. Its standard error passes
+  keeps its pipes open ends the wait at once; one whose output ended or
+  whose input lost its reader is given a moment to be seen gone, so that
+  the failure names how it ended. Its standard error passes
   through the host into the log, which keeps only its start and its end
   (logHeadBytes() and logTailBytes()) so that a child cannot fill the disk.
   One object is used by one thread at a time; starting children from several

@@ -333,11 +333,58 @@ TEST_F( ChildProcessTest, ChildDyingMidExchange )
     ASSERT_TRUE( cp.writeAll("12345678",8) );
     char back[4];
     EXPECT_FALSE( cp.readExact(back,sizeof(back)) );
-    EXPECT_EQ( cp.errMsg(),
-	       "ChildProcess::readExact - output ended after 3 of 4 bytes" );
+    EXPECT_EQ( cp.errMsg(), "ChildProcess::readExact - the program ended "
+			    "(exit status 0) after 3 of 4 bytes" );
     EXPECT_EQ( waitForExit(cp), 0 );
 
     ::sigaction( SIGPIPE, &old, nullptr );
+}
+
+
+TEST_F( ChildProcessTest, PipesCloseBeforeTheExitIsSeen )
+{
+    // A dying process's pipes close a moment before its exit shows; the
+    // moment is stretched here, so the failure must wait for the exit to
+    // name it, and must not wait for a child that lives on.
+    const struct { const char* name; const char* body; bool write;
+		   const char* msg; bool ended; } cases[] = {
+	{ "out_closed.sh", "exec >&-\nsleep 0.3\nexit 3", false,
+	  "ChildProcess::readExact - the program ended (exit status 3) after "
+	  "0 of 4 bytes", true },
+	{ "in_closed.sh", "exec <&-\nsleep 0.3\nexit 3", true,
+	  "ChildProcess::writeAll - the program ended (exit status 3)", true },
+	{ "out_closed_lives.sh", "exec >&-\nsleep 1000", false,
+	  "ChildProcess::readExact - output ended after 0 of 4 bytes", false },
+    };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name );
+	ChildProcess cp;
+	std::string err;
+	ASSERT_TRUE( cp.start({"/bin/sh",script(cs.name,cs.body)},"",err) )
+	    << err;
+	const auto start = std::chrono::steady_clock::now();
+	if ( cs.write )
+	{
+	    const std::string big( 4u<<20, 'x' );
+	    EXPECT_FALSE( cp.writeAll(big.data(),big.size(),60000) );
+	}
+	else
+	{
+	    char back[4];
+	    EXPECT_FALSE( cp.readExact(back,sizeof(back),60000) );
+	}
+	const double secs = std::chrono::duration<double>(
+		std::chrono::steady_clock::now() - start ).count();
+	EXPECT_EQ( cp.errMsg(), cs.msg );
+	EXPECT_EQ( cp.hasEnded(), cs.ended );
+	EXPECT_FALSE( cp.timedOut() );
+	EXPECT_LT( secs, 30. );
+	if ( cs.ended )
+	    EXPECT_EQ( cp.exitText(), "exit status 3" );
+	else
+	    EXPECT_GE( secs, 1. );	// given its moment, not the deadline
+    }
 }
 
 
