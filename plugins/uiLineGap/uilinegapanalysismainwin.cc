@@ -1,6 +1,8 @@
 #include "uilinegapanalysismainwin.h"
 
 #include "mistiedashboard.h"
+#include "uicorrcalcdlg.h"
+#include "uicorrviewer.h"
 #include "uifilterestdlg.h"
 #include "uilinegapestimatemainwin.h"
 #include "uimergeestdlg.h"
@@ -18,6 +20,7 @@
 namespace
 {
 
+uiString calcText()	{ return uiString( "Calculate Corrections" ); }
 uiString xplotText()	{ return uiString( "Crossplot Mistie Data" ); }
 uiString helpText()	{ return uiString( "Help" ); }
 uiString filterText()	{ return uiStrings::sFilter( 1 ); }
@@ -33,6 +36,7 @@ const Win::ToolEntry sToolEntries[] =
     { "plus",		uiStrings::sMerge,	&Win::mergeCB },
     { "minus",		filterText,		&Win::filterCB },
     { nullptr,		nullptr,		nullptr },
+    { "attributes",	calcText,		&Win::calculateCB },
     { "xplot",		xplotText,		&Win::dashboardCB },
     { nullptr,		nullptr,		nullptr },
     { "contexthelp",	helpText,		&Win::helpCB },
@@ -182,6 +186,7 @@ bool uiLineGapAnalysisMainWin::writeFile()
 void uiLineGapAnalysisMainWin::newCB( CallBacker* )
 {
     askSave();
+    closeViewer();
     filename_.setEmpty();
     corrections_.erase();
 
@@ -197,6 +202,7 @@ void uiLineGapAnalysisMainWin::newCB( CallBacker* )
 void uiLineGapAnalysisMainWin::openCB( CallBacker* )
 {
     askSave();
+    closeViewer();
     uiFileDialog dlg( this, true, nullptr, MistieData::filtStr(),
 		      tr("Load Mistie File") );
     dlg.setDirectory( miscDir() );
@@ -281,6 +287,29 @@ void uiLineGapAnalysisMainWin::filterCB( CallBacker* )
 }
 
 
+// A viewer the user closed already asked to save.
+void uiLineGapAnalysisMainWin::closeViewer()
+{
+    if ( corrviewer_ && !corrviewer_->isHidden() )
+	corrviewer_->close();
+}
+
+
+// The corrections of the shown ties' quality filter; the viewer shows them.
+void uiLineGapAnalysisMainWin::calculateCB( CallBacker* )
+{
+    const float minq = mIsUdf(minquality_) ? 0.f : minquality_;
+    uiCorrCalcDlg dlg( this, misties_, minq, corrections_ );
+    if ( !dlg.go() )
+	return;
+    if ( !corrviewer_ )
+	corrviewer_ = new uiCorrViewer( this, corrections_ );
+    corrviewer_->refresh();
+    corrviewer_->show();
+    corrviewer_->raise();
+}
+
+
 // The page goes to a new private file that nobody else can have made.
 void uiLineGapAnalysisMainWin::dashboardCB( CallBacker* )
 {
@@ -307,6 +336,9 @@ void uiLineGapAnalysisMainWin::helpCB( CallBacker* )
 void uiLineGapAnalysisMainWin::closeCB( CallBacker* )
 {
     askSave();
+    closeViewer();
+    delete corrviewer_;
+    corrviewer_ = nullptr;
     misties_.erase();
     corrections_.erase();
     filename_.setEmpty();

@@ -8,6 +8,7 @@
 #include "mistiecorrectiondata.h"
 #include "mistiedata.h"
 
+class uiCorrViewer;
 class uiTable;
 class uiToolBar;
 
@@ -26,6 +27,8 @@ public:
     bool		isModified() const	{ return modified_; }
     uiTable*		table()			{ return table_; }
     uiToolBar*		toolBar()		{ return toolbar_; }
+    // Null until the first accepted calculation.
+    uiCorrViewer*	corrViewer()		{ return corrviewer_; }
 
     // One tool bar entry; a null icon is a separator.
     struct ToolEntry
@@ -42,6 +45,7 @@ public:
     void		saveAsCB(CallBacker*);
     void		mergeCB(CallBacker*);
     void		filterCB(CallBacker*);
+    void		calculateCB(CallBacker*);
     void		dashboardCB(CallBacker*);
     void		helpCB(CallBacker*);
 
@@ -52,6 +56,7 @@ public:
 protected:
     uiToolBar*		toolbar_;
     uiTable*		table_;
+    uiCorrViewer*	corrviewer_ = nullptr;
     BufferString	filename_;
     MistieData		misties_;
     MistieCorrectionData corrections_;
@@ -65,4 +70,5 @@ protected:
     // The write file dialog; empty when cancelled.
     BufferString	askSaveFileName();
     void		closeCB(CallBacker*);
+    void		closeViewer();
 };

@@ -1,6 +1,8 @@
 #include "uilinegapmgr.h"
 
 #include "uilinegapanalysismainwin.h"
+#include "uilinegapcorrhordlg.h"
+#include "uilinegapcorrmainwin.h"
 
 #include "ioman.h"
 #include "survinfo.h"
@@ -11,12 +13,21 @@ namespace
 {
 
 uiString analysisText()	{ return uiString( "Mistie Analysis" ); }
+uiString corrEditorText()	{ return uiString( "Mistie Corrections" ); }
+uiString apply2DText()	{ return uiStrings::phrThreeDots( uiStrings::s2D() ); }
+uiString apply3DText()	{ return uiStrings::phrThreeDots( uiStrings::s3D() ); }
 
 // One row per entry; a window of its own per opener.
 const uiLineGapMgr::MenuEntry sEntries[] =
 {
+    { uiLineGapMgr::ManageMenu, corrEditorText, uiLineGapMgr::AnySurvey,
+      &uiLineGapMgr::openCorrEditorCB },
     { uiLineGapMgr::AnalysisMenu, analysisText, uiLineGapMgr::AnySurvey,
       &uiLineGapMgr::openAnalysisWinCB },
+    { uiLineGapMgr::ApplyCorrectionsMenu, apply2DText, uiLineGapMgr::Needs2D,
+      &uiLineGapMgr::openHor2DDlgCB },
+    { uiLineGapMgr::ApplyCorrectionsMenu, apply3DText, uiLineGapMgr::Needs3D,
+      &uiLineGapMgr::openHor3DDlgCB },
 };
 
 const char* sCreateHorOutput = "Create Horizon Output";
@@ -33,11 +44,11 @@ bool surveyHas( uiLineGapMgr::SurveyNeed need )
 }
 
 // Shows and raises the window, making it first when needed.
-template <class W>
-void showWindow( W*& win, uiParent* p )
+template <class W, class... Args>
+void showWindow( W*& win, uiParent* p, Args... args )
 {
     if ( !win )
-	win = new W( p );
+	win = new W( p, args... );
     win->show();
     win->raise();
 }
@@ -134,6 +145,8 @@ void uiLineGapMgr::mainWinDeletedCB( CallBacker* )
 {
     appl_ = nullptr;
     analysiswin_ = nullptr;
+    correditor_ = nullptr;
+    hor2ddlg_ = hor3ddlg_ = nullptr;
 }
 
 
@@ -143,7 +156,28 @@ void uiLineGapMgr::openAnalysisWinCB( CallBacker* )
 }
 
 
+void uiLineGapMgr::openCorrEditorCB( CallBacker* )
+{
+    showWindow( correditor_, appl_ );
+}
+
+
+void uiLineGapMgr::openHor2DDlgCB( CallBacker* )
+{
+    showWindow( hor2ddlg_, appl_, true );
+}
+
+
+void uiLineGapMgr::openHor3DDlgCB( CallBacker* )
+{
+    showWindow( hor3ddlg_, appl_, false );
+}
+
+
 void uiLineGapMgr::surveyToBeChangedCB( CallBacker* )
 {
     closeAndDelete( analysiswin_ );
+    closeAndDelete( correditor_ );
+    closeAndDelete( hor2ddlg_ );
+    closeAndDelete( hor3ddlg_ );
 }

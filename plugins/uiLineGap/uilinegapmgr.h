@@ -9,6 +9,8 @@
 #include "uistring.h"
 
 class uiLineGapAnalysisMainWin;
+class uiLineGapCorrHorDlg;
+class uiLineGapCorrMainWin;
 class uiMainWin;
 class uiMenu;
 class uiODMain;
@@ -33,13 +35,22 @@ public:
     static const MenuEntry* menuEntries(int& nrentries);
 
     void		openAnalysisWinCB(CallBacker*);
+    void		openCorrEditorCB(CallBacker*);
+    void		openHor2DDlgCB(CallBacker*);
+    void		openHor3DDlgCB(CallBacker*);
 
     // Null until first opened (and again after a survey change).
     uiLineGapAnalysisMainWin* analysisWin()	{ return analysiswin_; }
+    uiLineGapCorrMainWin* corrEditor()		{ return correditor_; }
+    uiLineGapCorrHorDlg* horDlg( bool for2d )
+			{ return for2d ? hor2ddlg_ : hor3ddlg_; }
 
 protected:
     uiODMain*		appl_;
     uiLineGapAnalysisMainWin* analysiswin_ = nullptr;
+    uiLineGapCorrMainWin* correditor_ = nullptr;
+    uiLineGapCorrHorDlg* hor2ddlg_ = nullptr;	// opened for 2D
+    uiLineGapCorrHorDlg* hor3ddlg_ = nullptr;
 
     void		updateMenus(CallBacker*);
     void		mainWinDeletedCB(CallBacker*);

@@ -1,7 +1,9 @@
 // Plug-in entry points of uiLineGap: the mistie workbench. Init makes the
-// manager once; a second Init does nothing.
+// manager once and registers the applier attribute's editor; a second Init
+// does nothing.
 
 #include "plugininfo.h"
+#include "uilinegapapplier.h"
 #include "uilinegapmgr.h"
 #include "uiodmain.h"
 #include "ptrman.h"
@@ -32,5 +34,6 @@ mDefODInitPlugin(uiLineGap)
     mgr = new uiLineGapMgr( ODMainWin() );
     if ( !mgr )
 	return "Cannot instantiate Mistie plugin";
+    uiLineGapApplier::initClass();
     return nullptr;
 }

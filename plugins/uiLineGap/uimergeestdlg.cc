@@ -10,15 +10,22 @@
 #include "uimsg.h"
 
 uiMergeEstDlg::uiMergeEstDlg( uiParent* p )
-    : uiDialog(p,uiDialog::Setup(tr("Merge Other Mistie File"),uiString(),
-				 HelpKey(nullptr,"-1")))
+    : uiMergeEstDlg(p,tr("Merge Other Mistie File"),"Mistie File",
+		    MistieData::filtStr(),MistieData::defDirStr())
+{}
+
+
+uiMergeEstDlg::uiMergeEstDlg( uiParent* p, const uiString& title,
+			      const char* filelabel, const char* filter,
+			      const char* defdir )
+    : uiDialog(p,uiDialog::Setup(title,uiString(),HelpKey(nullptr,"-1")))
 {
     const BufferString dir = FilePath( IOM().surveyDir().buf(),
-				       MistieData::defDirStr() ).fullPath();
-    filefld_ = new uiFileInput( this, tr("Mistie File"),
+				       defdir ).fullPath();
+    filefld_ = new uiFileInput( this, tr(filelabel),
 		uiFileInput::Setup().forread(true)
-			.filter(MistieData::filtStr()).defseldir(dir) );
-    filefld_->setName( "Mistie File" );
+			.filter(filter).defseldir(dir) );
+    filefld_->setName( filelabel );
 
     choicegrp_ = new uiButtonGroup( this, "Merge choice", OD::Horizontal );
     choicegrp_->setExclusive( true );

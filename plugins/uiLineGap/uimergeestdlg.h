@@ -25,6 +25,11 @@ public:
     bool		acceptOK(CallBacker*) override;
 
 protected:
+			// Another kind of file (the correction files).
+			uiMergeEstDlg(uiParent*,const uiString& title,
+				      const char* filelabel,const char* filter,
+				      const char* defdir);
+
     uiFileInput*	filefld_;
     uiButtonGroup*	choicegrp_;
     uiCheckBox*		keepbox_;
