@@ -5,7 +5,8 @@ if(ORV_BUILD_GUI AND TARGET oduiattrib)
   set(orv_editor_plugins "")
   foreach(p uiOffsetCalc OffsetCalc uiCalmCalc CalmCalc uiTiltCalc TiltCalc
 	    uiDeltaCalc DeltaCalc uiScriptCalc ScriptCalc uiDaxHelp
-	    uiCascadeCalc CascadeCalc uiLocusCalc LocusCalc uiBandCalc BandCalc)
+	    uiCascadeCalc CascadeCalc uiLocusCalc LocusCalc uiBandCalc BandCalc
+	    uiLineGap Mistie)
     if(TARGET ${p})
       list(APPEND orv_editor_plugins ${p})
     endif()

@@ -76,6 +76,8 @@ const EditorRow rows[] =
       "step", 0, "Step", 0, 5, "nrmodes", 5 },
     { "uiScriptCalc", "ScriptCalc", "ScriptCalc", "External Attribute", "ext",
       "par0", 0, "Scale", 0, 0, nullptr, 0, prepareScript },
+    { "uiLineGap", "Mistie", "MistieApplier", "Mistie Application", "mistie",
+      nullptr, 0, nullptr, 0, 0 },
 };
 
 void PrintTo( const EditorRow& row, std::ostream* os )

@@ -10,8 +10,21 @@
 #include "ioman.h"
 #include "uiodmain.h"
 #include "runcommand.h"
+#include "uibutton.h"
+#include "uifileinput.h"
+#include "uifilterestdlg.h"
+#include "uigeninput.h"
+#include "uiioobjsel.h"
 #include "uilinegapanalysismainwin.h"
+#include "uilinegapestimatemainwin.h"
 #include "uilinegapmgr.h"
+#include "uiseis2dlineselgrp.h"
+#include "uispinbox.h"
+#include "ptrman.h"
+#include "seisioobjinfo.h"
+#include "survinfo.h"
+#include <cmath>
+#include "uimergeestdlg.h"
 #include <cstdio>
 #include <string>
 
@@ -50,6 +63,66 @@ inline BufferString miscDir()
 
 using testutil::runCommand;
 
+inline MultiID keyOf( const char* nm, const IOObjContext& ctxt )
+{
+    PtrMan<IOObj> ioobj = IOM().getLocal( nm, ctxt.trgroup_ );
+    return ioobj ? ioobj->key() : MultiID::udf();
+}
+
+inline IOObj* firstEntry( const IOObjContext& ctxt )
+{
+    ManagedObjectSet<IOObj> objs;
+    IOM().getEntries( ctxt, objs );
+    return objs.isEmpty() ? nullptr : objs.removeSingle( 0 );
+}
+
+// The settings od_batch mistie uses: the whole Z range, 20 samples of
+// maximum shift, a 2D-3D trace step of 10, the full estimate; on the demo's
+// 2D data set or another one.
+inline void setBatchSettings( uiLineGapEstimateBySeismic& grp, bool with3d,
+		const char* seis2dnm=Synth::DemoSurvey::sKey2DDataSet() )
+{
+    ASSERT_TRUE( grp.input2DFld()->setInput(
+		keyOf(seis2dnm,SeisTrc2DTranslatorGroup::ioContext())) );
+    grp.lineSel()->chooseAll( true );
+    const StepInterval<float> zrg = SI().zRange( false );
+    const float fac = float( SI().zDomain().userFactor() );
+    grp.zGateFld()->setValue( Interval<float>(zrg.start*fac,zrg.stop*fac) );
+    grp.maxShiftFld()->box()->setValue( int(std::lround(20*zrg.step*fac)) );
+    grp.include3DBox()->setChecked( with3d );
+    if ( with3d )
+    {
+	PtrMan<IOObj> seis3d = firstEntry( SeisTrcTranslatorGroup::ioContext() );
+	ASSERT_TRUE( seis3d );
+	ASSERT_TRUE( grp.input3DFld()->setInput(seis3d->key()) );
+	grp.traceStepFld()->setValue( 10 );
+    }
+}
+
+// The tie table as a file in the survey's Misc folder.
+inline BufferString writeTies( const MistieData& md, const char* nm )
+{
+    const BufferString fnm = FilePath( miscDir().buf(), nm ).fullPath();
+    File::createDir( miscDir() );
+    EXPECT_TRUE( md.write(fnm) ) << md.errMsg().buf();
+    return fnm;
+}
+
+// The merge dialog (of misties or corrections) answered: file, choice, OK.
+inline void answerMerge( uiScriptedInteraction& drv, const char* title,
+			 const char* fnm, bool replace )
+{
+    drv.onDialog( title, [fnm,replace]( uiDialog& d )
+    {
+	auto& dlg = dynamic_cast<uiMergeEstDlg&>( d );
+	dlg.fileField()->setFileName( fnm );
+	if ( replace ) dlg.replaceBox()->click();
+	EXPECT_EQ( dlg.replaceExisting(), replace );
+	EXPECT_NE( dlg.keepBox()->isChecked(), replace );
+	EXPECT_TRUE( dlg.pressOK() );
+    } );
+}
+
 // The analysis window opened from the main window's menu, on the demo
 // survey of makeSurvey.
 class AnalysisWinTest : public ::testing::Test
@@ -57,6 +130,29 @@ class AnalysisWinTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The tool bar's entries as a user works them.
+    void open( const char* fnm )
+    {
+	drv_.queueFile( fnm, "Load Mistie File" );
+	ASSERT_TRUE( win_->toolBar()->trigger("open") );
+    }
+    void merge( const char* fnm, bool replace )
+    {
+	answerMerge( drv_, "Merge Other Mistie File", fnm, replace );
+	ASSERT_TRUE( win_->toolBar()->trigger("plus") );
+    }
+    void filter( float minq, bool on )
+    {
+	drv_.onDialog( "Filters on Mistie Estimates", [minq,on]( uiDialog& d )
+	{
+	    auto& dlg = dynamic_cast<uiFilterEstDlg&>( d );
+	    dlg.qualityField()->setChecked( on );
+	    dlg.qualityField()->setValue( minq );
+	    EXPECT_TRUE( dlg.pressOK() );
+	} );
+	ASSERT_TRUE( win_->toolBar()->trigger("minus") );
+    }
 
     TestDriver			drv_;
     BufferString		root_;

@@ -37,15 +37,6 @@ MistieData twelveTies()
     return md;
 }
 
-BufferString writeTies( const MistieData& md, const char* nm )
-{
-    const BufferString fnm = FilePath( LineGapTest::miscDir().buf(),
-				       nm ).fullPath();
-    File::createDir( LineGapTest::miscDir() );
-    EXPECT_TRUE( md.write(fnm) ) << md.errMsg().buf();
-    return fnm;
-}
-
 int nrFilledRows( uiTable& tbl )
 {
     int nr = 0;
@@ -57,45 +48,12 @@ int nrFilledRows( uiTable& tbl )
 } // namespace
 
 
-class LineGapAnalysis : public LineGapTest::AnalysisWinTest
-{
-protected:
-    void open( const char* fnm )
-    {
-	drv_.queueFile( fnm, "Load Mistie File" );
-	ASSERT_TRUE( win_->toolBar()->trigger("open") );
-    }
-    void merge( const char* fnm, bool replace )
-    {
-	drv_.onDialog( "Merge Other Mistie File", [fnm,replace]( uiDialog& d )
-	{
-	    auto& dlg = dynamic_cast<uiMergeEstDlg&>( d );
-	    dlg.fileField()->setFileName( fnm );
-	    if ( replace ) dlg.replaceBox()->click();
-	    EXPECT_EQ( dlg.replaceExisting(), replace );
-	    EXPECT_NE( dlg.keepBox()->isChecked(), replace );
-	    EXPECT_TRUE( dlg.pressOK() );
-	} );
-	ASSERT_TRUE( win_->toolBar()->trigger("plus") );
-    }
-    void filter( float minq, bool on )
-    {
-	drv_.onDialog( "Filters on Mistie Estimates", [minq,on]( uiDialog& d )
-	{
-	    auto& dlg = dynamic_cast<uiFilterEstDlg&>( d );
-	    dlg.qualityField()->setChecked( on );
-	    dlg.qualityField()->setValue( minq );
-	    EXPECT_TRUE( dlg.pressOK() );
-	} );
-	ASSERT_TRUE( win_->toolBar()->trigger("minus") );
-    }
-
-};
+using LineGapAnalysis = LineGapTest::AnalysisWinTest;
 
 
 TEST_F( LineGapAnalysis, FillFormatsAndFilter )
 {
-    const BufferString fnm = writeTies( twelveTies(), "twelve.mistie" );
+    const BufferString fnm = LineGapTest::writeTies( twelveTies(), "twelve.mistie" );
     open( fnm );
     uiTable& tbl = *win_->table();
     ASSERT_EQ( tbl.nrRows(), 12 );
@@ -139,8 +97,8 @@ TEST_F( LineGapAnalysis, MergeKeepsOrReplaces )
     // The same tie seen from the other line, and a new one.
     other.add( "B", 2, "A", 1, Coord(0,0), 3.f, 30.f, 4.f, 0.7f, false );
     other.add( "C", 3, "D", 4, Coord(1,1), 1.f, 0.f, 1.f, 1.f, false );
-    const BufferString basefnm = writeTies( base, "base.mistie" );
-    const BufferString otherfnm = writeTies( other, "other.mistie" );
+    const BufferString basefnm = LineGapTest::writeTies( base, "base.mistie" );
+    const BufferString otherfnm = LineGapTest::writeTies( other, "other.mistie" );
     struct Case { bool replace_; float z_, phase_, amp_, qual_; };
     // Replaced values turn into the stored tie's orientation.
     const Case cases[] = { { false, 5.f, 10.f, 2.f, 0.9f },
@@ -263,7 +221,7 @@ TEST_F( LineGapAnalysis, SaveOpenRoundTripAndAskToSave )
 
 TEST_F( LineGapAnalysis, DashboardAndHelp )
 {
-    open( writeTies(twelveTies(),"twelve.mistie") );
+    open( LineGapTest::writeTies(twelveTies(),"twelve.mistie") );
     filter( 0.4f, true );
     ASSERT_TRUE( win_->toolBar()->trigger("xplot") );
     const auto* rec = drv_.findRecord( "url" );

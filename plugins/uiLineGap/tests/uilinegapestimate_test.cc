@@ -29,41 +29,6 @@
 namespace
 {
 
-MultiID keyOf( const char* nm, const IOObjContext& ctxt )
-{
-    PtrMan<IOObj> ioobj = IOM().getLocal( nm, ctxt.trgroup_ );
-    return ioobj ? ioobj->key() : MultiID::udf();
-}
-
-IOObj* firstEntry( const IOObjContext& ctxt )
-{
-    ManagedObjectSet<IOObj> objs;
-    IOM().getEntries( ctxt, objs );
-    return objs.isEmpty() ? nullptr : objs.removeSingle( 0 );
-}
-
-// The settings od_batch mistie uses: the whole Z range, 20 samples of
-// maximum shift, a 2D-3D trace step of 10, the full estimate.
-void setBatchSettings( uiLineGapEstimateBySeismic& grp, bool with3d )
-{
-    ASSERT_TRUE( grp.input2DFld()->setInput(
-		keyOf(Synth::DemoSurvey::sKey2DDataSet(),
-		      SeisTrc2DTranslatorGroup::ioContext())) );
-    grp.lineSel()->chooseAll( true );
-    const StepInterval<float> zrg = SI().zRange( false );
-    const float fac = float( SI().zDomain().userFactor() );
-    grp.zGateFld()->setValue( Interval<float>(zrg.start*fac,zrg.stop*fac) );
-    grp.maxShiftFld()->box()->setValue( int(std::lround(20*zrg.step*fac)) );
-    grp.include3DBox()->setChecked( with3d );
-    if ( with3d )
-    {
-	PtrMan<IOObj> seis3d = firstEntry( SeisTrcTranslatorGroup::ioContext() );
-	ASSERT_TRUE( seis3d );
-	ASSERT_TRUE( grp.input3DFld()->setInput(seis3d->key()) );
-	grp.traceStepFld()->setValue( 10 );
-    }
-}
-
 void expectSameTies( const MistieData& got, const MistieData& exp )
 {
     ASSERT_EQ( got.size(), exp.size() );
@@ -111,7 +76,7 @@ TEST_F( LineGapEstimate, SeismicTiesEqualBatch )
 	    drv_.answer( 0, "have not been saved" );
 	runNew( [with3d]( uiLineGapEstimateMainWin& dlg )
 	{
-	    setBatchSettings( *dlg.seismicGroup(), with3d );
+	    LineGapTest::setBatchSettings( *dlg.seismicGroup(), with3d );
 	    EXPECT_TRUE( dlg.pressOK() );
 	} );
 	ASSERT_GT( win_->misties().size(), 2 );
@@ -141,9 +106,9 @@ TEST_F( LineGapEstimate, SeismicTiesEqualBatch )
 
 TEST_F( LineGapEstimate, HorizonTiesEqualEstimators )
 {
-    const MultiID hor2d = keyOf( Synth::DemoSurvey::horizon2DName(0),
+    const MultiID hor2d = LineGapTest::keyOf( Synth::DemoSurvey::horizon2DName(0),
 				 EMHorizon2DTranslatorGroup::ioContext() );
-    const MultiID hor3d = keyOf( Synth::DemoSurvey::horizonName(0),
+    const MultiID hor3d = LineGapTest::keyOf( Synth::DemoSurvey::horizonName(0),
 				 EMHorizon3DTranslatorGroup::ioContext() );
     ASSERT_FALSE( hor2d.isUdf() );
     ASSERT_FALSE( hor3d.isUdf() );
@@ -247,17 +212,17 @@ TEST_F( LineGapEstimate, ZGateDefaultsClampAndSwap )
 
 TEST_F( LineGapEstimate, EveryRefusalKeepsTheDialogOpen )
 {
-    const MultiID hor2d = keyOf( Synth::DemoSurvey::horizon2DName(0),
+    const MultiID hor2d = LineGapTest::keyOf( Synth::DemoSurvey::horizon2DName(0),
 				 EMHorizon2DTranslatorGroup::ioContext() );
     using Fill = std::function<void(uiLineGapEstimateMainWin&)>;
     struct Case { const char* msg_; Fill fill_; };
     const Case cases[] = {
 	{ "Please select the 2D line(s) to analyse",
-	  []( uiLineGapEstimateMainWin& d ) { setBatchSettings(
+	  []( uiLineGapEstimateMainWin& d ) { LineGapTest::setBatchSettings(
 	      *d.seismicGroup(),false); d.seismicGroup()->lineSel()
 	      ->chooseAll(false); } },
 	{ "The 2D Trace Step must be a positive number.",
-	  []( uiLineGapEstimateMainWin& d ) { setBatchSettings(
+	  []( uiLineGapEstimateMainWin& d ) { LineGapTest::setBatchSettings(
 	      *d.seismicGroup(),true); d.seismicGroup()->traceStepFld()
 	      ->setValue(0); } },
 	{ "Please select the 2D line(s) to analyse",
@@ -312,7 +277,7 @@ TEST_F( LineGapEstimate, EveryRefusalKeepsTheDialogOpen )
     drv_.clear();
     runNew( []( uiLineGapEstimateMainWin& dlg )
     {
-	setBatchSettings( *dlg.seismicGroup(), false );
+	LineGapTest::setBatchSettings( *dlg.seismicGroup(), false );
 	dlg.seismicGroup()->include3DBox()->setChecked( true );
 	EXPECT_FALSE( dlg.pressOK() );
 	dlg.pressCancel();
@@ -361,7 +326,7 @@ TEST_F( LineGapEstimate, CancelledTaskKeepsTheDialogOpen )
 {
     runNew( []( uiLineGapEstimateMainWin& dlg )
     {
-	setBatchSettings( *dlg.seismicGroup(), false );
+	LineGapTest::setBatchSettings( *dlg.seismicGroup(), false );
 	EXPECT_TRUE( dlg.pressOK() );
     } );
     const MistieData before = win_->misties();
@@ -375,7 +340,7 @@ TEST_F( LineGapEstimate, CancelledTaskKeepsTheDialogOpen )
 	drv_.answer( 0, "have not been saved" );
 	runNew( [this,tasknr]( uiLineGapEstimateMainWin& dlg )
 	{
-	    setBatchSettings( *dlg.seismicGroup(), true );
+	    LineGapTest::setBatchSettings( *dlg.seismicGroup(), true );
 	    drv_.cancelTaskNr( tasknr );
 	    EXPECT_FALSE( dlg.pressOK() );
 	    EXPECT_EQ( dlg.uiResult(), -1 );
