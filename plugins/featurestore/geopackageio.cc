@@ -411,6 +411,21 @@ bool GeopackageIO::open( const char* filename, bool append )
 
     if ( append )
     {
+	// A writer killed inside a transaction leaves a hot journal that only
+	// a writing connection rolls back; a read-only one cannot read then.
+	const std::string journal = filename_ + "-journal";
+	std::error_code ec;
+	if ( fs::is_regular_file(fs::path(journal),ec)
+	  && fs::file_size(fs::path(journal),ec) > 0 )
+	{
+	    std::string rerr;
+	    sqlite3* rec = doOpen( filename, SQLITE_OPEN_READWRITE, rerr );
+	    if ( rec )
+	    {
+		sqlExecute( rec, "SELECT count(*) FROM sqlite_master;", rerr );
+		sqlite3_close_v2( rec );
+	    }
+	}
 	sqlite3* chk = doOpen( filename, SQLITE_OPEN_READONLY, errmsg_ );
 	const bool isgpkg = chk
 		&& sqlExecute( chk, "SELECT CheckSpatialMetadata();", errmsg_ );

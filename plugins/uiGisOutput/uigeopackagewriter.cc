@@ -151,6 +151,8 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
     }
     if ( append_ )
     {
+	// Readers of the file may hold it for a moment when the run commits
+	sqlite3_busy_timeout( gpkg_->dbHandle(), 10000 );
 	if ( !gpkg_->startTransaction() )
 	{
 	    errmsg_ = BufferString( "GeopackageWriter::open failed with error: ",
@@ -214,16 +216,32 @@ void uiGeopackageWriter::noteStoreFailure()
 {
     if ( !gpkg_ || !gpkg_->dbHandle() )
 	return;
-    switch ( sqlite3_errcode(gpkg_->dbHandle()) )
-    {
-	case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_CORRUPT:
-	case SQLITE_NOMEM: case SQLITE_READONLY: case SQLITE_CANTOPEN:
-	case SQLITE_NOTADB: case SQLITE_BUSY: case SQLITE_LOCKED:
+    // A failed table script is undone by further statements, which reset
+    // the connection's code: its text stays in the error message.
+    const int rc = sqlite3_errcode( gpkg_->dbHandle() );
+    const BufferString msg( gpkg_->errorMsg() );
+    for ( const int code : { SQLITE_FULL, SQLITE_IOERR, SQLITE_CORRUPT,
+			     SQLITE_NOMEM, SQLITE_READONLY, SQLITE_CANTOPEN,
+			     SQLITE_NOTADB, SQLITE_BUSY, SQLITE_LOCKED } )
+	if ( rc == code || msg.contains(sqlite3_errstr(code)) )
 	    storefailed_ = true;
-	    break;
-	default:
-	    break;
+}
+
+
+// After a full disk or an I/O error SQLite may have rolled the run's
+// transaction back: nothing more may be written, or it would be committed
+// on its own.
+bool uiGeopackageWriter::canStore( const char* fn )
+{
+    if ( storefailed_ )
+	return false;
+    if ( inrun_ && sqlite3_get_autocommit(gpkg_->dbHandle()) )
+    {
+	storefailed_ = true;
+	fail( fn, "the transaction of the run was rolled back.", false );
+	return false;
     }
+    return true;
 }
 
 
@@ -330,7 +348,7 @@ bool uiGeopackageWriter::prepareTable( const char* fn, const char* geomtype,
 				const std::vector<std::string>& defs,
 				sqlite3_stmt*& stmt )
 {
-    if ( !isOK() )
+    if ( !isOK() || !canStore(fn) )
 	return false;
 
     // Geometries of another CRS or kind would not fit a reused table
@@ -398,6 +416,8 @@ Well::Data* uiGeopackageWriter::getWell( const char* fn, const MultiID& key,
 // Inside an appending run's transaction a step is a savepoint of it.
 bool uiGeopackageWriter::beginStep( const char* fn )
 {
+    if ( !canStore(fn) )
+	return false;
     if ( gpkg_->startTransaction(inrun_ ? sKeyStepSP : nullptr) )
 	return true;
     fail( fn, "starting transaction failed." );
@@ -419,6 +439,8 @@ void uiGeopackageWriter::endStep( const char* fn )
 
 bool uiGeopackageWriter::beginFeature( const char* fn )
 {
+    if ( !canStore(fn) )
+	return false;
     if ( gpkg_->startTransaction(sKeyFeatureSP) )
 	return true;
     fail( fn, "starting transaction failed." );

@@ -85,6 +85,7 @@ protected:
 
     void		discardTemp();
     void		noteStoreFailure();
+    bool		canStore(const char* fn);
 
     void		fail(const char* fn,const char* what,
 			     bool withdberr=true);

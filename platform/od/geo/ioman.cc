@@ -326,20 +326,22 @@ bool IOMan::isVisible( int grpid, const Entry& e ) const
 	|| hasData( grpid, e );
 }
 
-void IOMan::tidy( int grpid, Dir& dir ) const
+bool IOMan::tidy( int grpid, Dir& dir ) const
 {
+    bool changed = false;
     for ( size_t idx=dir.entries_.size(); idx-->0; )
     {
 	Entry& e = dir.entries_[idx];
 	if ( e.writers_.isEmpty() ) continue;
 	if ( hasData(grpid,e) )
-	    { e.writers_.setEmpty(); continue; }
+	    { e.writers_.setEmpty(); changed = true; continue; }
 	for ( int iw=e.writers_.size()-1; iw>=0; iw-- )
 	    if ( !File::isProcessStampAlive(e.writers_.get(iw).buf()) )
-		e.writers_.removeSingle( iw );
+		{ e.writers_.removeSingle( iw ); changed = true; }
 	if ( e.writers_.isEmpty() )	// its writers died before the data
 	    dir.entries_.erase( dir.entries_.begin() + idx );
     }
+    return changed;
 }
 
 bool IOMan::changeDir( int grpid, const std::function<bool(Dir&)>& change )
@@ -363,15 +365,17 @@ bool IOMan::changeDir( int grpid, const std::function<bool(Dir&)>& change )
 		" entry index") : fresh.problems_.get( 0 );
 	return false;
     }
-    tidy( grpid, fresh );
-    if ( !change(fresh) )
+    // What dead writers left goes even when the change itself is not made.
+    const bool tidied = tidy( grpid, fresh );
+    const bool changed = change( fresh );
+    if ( !changed && !tidied )
 	return false;
     File::removeStaleTemps( path.buf() );
     if ( !writeIndex(grpid,fresh) )
 	return false;
     getStamp( indexPath(grpid).buf(), fresh.stamp_ );
     dirs_[grpid] = fresh;
-    return true;
+    return changed;
 }
 
 IOObj* IOMan::toIOObj( int grpid, const Entry& e ) const

@@ -104,7 +104,7 @@ protected:
     bool		hasData(int grpid,const Entry&) const;
     void		readIndex(int grpid,Dir&) const;
     bool		writeIndex(int grpid,const Dir&) const;
-    void		tidy(int grpid,Dir&) const;
+    bool		tidy(int grpid,Dir&) const;
     // Under the folder's lock on a fresh read: the change, then the write.
     bool		changeDir(int grpid,const std::function<bool(Dir&)>&);
     void		dropUnfinished();

@@ -1,0 +1,733 @@
+// Nothing lost under faults, tried with the real od_batch as separate
+// processes: concurrent writers into one survey, kill -9 at random moments
+// while each kind of output is written, a full disk, existing outputs, and
+// damaged index, survey and geometry files.
+
+#include "demosurvey.h"
+#include "file.h"
+#include "filepath.h"
+#include "filetemp.h"
+#include "ioman.h"
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const char* sSurv = "Fault_Survey";
+typedef std::vector<std::string> Args;
+
+struct BatchRun
+{
+    int		status_ = -1;
+    std::string	out_;
+};
+
+// "%R" stands for the data root, "%S" for the survey folder.
+Args expand( const Args& args, const std::string& root )
+{
+    Args res;
+    for ( std::string a : args )
+    {
+	for ( size_t p; (p = a.find("%R")) != std::string::npos; )
+	    a.replace( p, 2, root );
+	for ( size_t p; (p = a.find("%S")) != std::string::npos; )
+	    a.replace( p, 2, root + "/" + sSurv );
+	res.push_back( a );
+    }
+    return res;
+}
+
+pid_t spawn( const Args& args, int outfd )
+{
+    const std::string prog = std::string( ORV_BIN_DIR ) + "/od_batch";
+    const pid_t pid = ::fork();
+    if ( pid != 0 ) return pid;
+    ::dup2( outfd, 1 ); ::dup2( outfd, 2 );
+    std::vector<char*> argv;
+    argv.push_back( const_cast<char*>(prog.c_str()) );
+    for ( const auto& a : args ) argv.push_back( const_cast<char*>(a.c_str()) );
+    argv.push_back( nullptr );
+    ::execv( prog.c_str(), argv.data() );
+    ::_exit( 127 );
+}
+
+BatchRun runBatch( const Args& args )
+{
+    BatchRun run;
+    int fds[2];
+    if ( ::pipe(fds) != 0 ) return run;
+    const pid_t pid = spawn( args, fds[1] );
+    ::close( fds[1] );
+    char buf[4096];
+    ssize_t nr;
+    while ( (nr = ::read(fds[0],buf,sizeof(buf))) > 0 )
+	run.out_.append( buf, size_t(nr) );
+    ::close( fds[0] );
+    int status = 0;
+    ::waitpid( pid, &status, 0 );
+    run.status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return run;
+}
+
+std::string fileText( const std::string& fnm )
+{
+    std::ifstream strm( fnm, std::ios::binary );
+    if ( !strm ) return "<absent>";
+    std::stringstream ss;
+    ss << strm.rdbuf();
+    return ss.str();
+}
+
+// Every name of a killed writer's temporary files, below dir.
+void findTemps( const std::string& dir, std::vector<std::string>& temps )
+{
+    BufferStringSet nms;
+    File::listDir( dir.c_str(), nms );
+    for ( const auto& nm : nms )
+    {
+	const std::string full = dir + "/" + nm.buf();
+	int pid = 0;
+	if ( File::isTempName(nm.buf(),pid) )
+	    temps.push_back( full );
+	else if ( File::isDirectory(full.c_str()) )
+	    findTemps( full, temps );
+    }
+}
+
+// Entries still naming their writers, in every index of the survey.
+int nrPending( const std::string& survdir )
+{
+    int nr = 0;
+    BufferStringSet dirs;
+    File::listDir( survdir.c_str(), dirs );
+    for ( const auto& d : dirs )
+    {
+	const std::string txt = fileText( survdir + "/" + d.buf() + "/.omf" );
+	for ( size_t p=0; (p = txt.find(".Pending:",p)) != std::string::npos;
+	      p++ )
+	    nr++;
+    }
+    return nr;
+}
+
+// The line of one object in od_batch info's listing.
+std::string infoLine( const std::string& info, const std::string& prefix )
+{
+    const size_t p = info.find( "  " + prefix );
+    if ( p == std::string::npos ) return "<absent>";
+    return info.substr( p, info.find('\n',p) - p );
+}
+
+// Tables and feature counts of a GeoPackage, opened for writing as any
+// writer does: a transaction a killed writer left open is rolled back.
+std::string gpkgState( const std::string& fnm )
+{
+    if ( !File::exists(fnm.c_str()) ) return "<absent>";
+    sqlite3* db = nullptr;
+    if ( sqlite3_open_v2(fnm.c_str(),&db,SQLITE_OPEN_READWRITE,nullptr)
+	    != SQLITE_OK )
+	{ sqlite3_close_v2( db ); return "<cannot open>"; }
+    std::string res;
+    sqlite3_stmt* st = nullptr;
+    if ( sqlite3_prepare_v2(db,"PRAGMA integrity_check",-1,&st,nullptr)
+	    == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW )
+	res.append( (const char*)sqlite3_column_text(st,0) );
+    sqlite3_finalize( st );
+    std::vector<std::string> tables;
+    if ( sqlite3_prepare_v2(db,"SELECT table_name FROM gpkg_contents ORDER BY"
+	    " table_name",-1,&st,nullptr) == SQLITE_OK )
+	while ( sqlite3_step(st) == SQLITE_ROW )
+	    tables.push_back( (const char*)sqlite3_column_text(st,0) );
+    else
+	res.append( " <no gpkg_contents>" );
+    sqlite3_finalize( st );
+    for ( const auto& t : tables )
+    {
+	std::string q( t );
+	for ( size_t p=0; (p = q.find('"',p)) != std::string::npos; p+=2 )
+	    q.insert( p, "\"" );
+	const std::string sql = "SELECT count(*) FROM \"" + q + "\"";
+	res.append( " " ).append( t ).append( ":" );
+	if ( sqlite3_prepare_v2(db,sql.c_str(),-1,&st,nullptr) == SQLITE_OK
+	  && sqlite3_step(st) == SQLITE_ROW )
+	    res.append( std::to_string(sqlite3_column_int(st,0)) );
+	sqlite3_finalize( st );
+    }
+    sqlite3_close_v2( db );
+    return res;
+}
+
+bool copyFile( const std::string& from, const std::string& to )
+{
+    std::ifstream in( from, std::ios::binary );
+    std::ofstream out( to, std::ios::binary|std::ios::trunc );
+    out << in.rdbuf();
+    return bool( in ) && bool( out );
+}
+
+
+class Faults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+	root_ = File::makeTempDir( "faults" ).buf();
+	ASSERT_FALSE( root_.empty() );
+	buildSurvey( root_ );
+    }
+    void TearDown() override
+    {
+	if ( !root_.empty() ) File::removeDir( root_.c_str() );
+    }
+    void buildSurvey( const std::string& root, int size=40 )
+    {
+	Synth::DemoSetup su;
+	su.inlrg_ = StepInterval<int>( 100, 100+size, 1 );
+	su.crlrg_ = StepInterval<int>( 300, 300+size, 1 );
+	Synth::DemoSurvey demo( su );
+	ASSERT_TRUE( demo.build(root.c_str(),sSurv) ) << demo.errMsg();
+    }
+    std::string survDir() const	{ return root_ + "/" + sSurv; }
+    std::string info( int* status=nullptr ) const
+    {
+	const BatchRun run = runBatch( {"info",root_,sSurv} );
+	if ( status ) *status = run.status_;
+	return run.out_;
+    }
+    BatchRun batch( const Args& args ) const
+    { return runBatch( expand(args,root_) ); }
+
+    std::string root_;
+};
+
+} // namespace
+
+
+TEST_F( Faults, ConcurrentWritersKeepEveryEntryAndItsData )
+{
+    const int nrprocs = 4, nrouts = 10;
+    std::vector<std::thread> writers;
+    std::vector<int> nrfailed( nrprocs, 0 );
+    std::vector<std::string> lastfail( nrprocs );
+    for ( int ip=0; ip<nrprocs; ip++ )
+	writers.emplace_back( [&,ip]
+	{
+	    for ( int io=0; io<nrouts; io++ )
+	    {
+		const BatchRun run = batch( {"attrib","DeltaCalc","-i","Seismic","-o",
+		    "W" + std::to_string(ip) + "_" + std::to_string(io),
+		    "--threads","1","--survey",root_,sSurv} );
+		if ( run.status_ != 0 )
+		    { nrfailed[ip]++; lastfail[ip] = run.out_; }
+	    }
+	} );
+    for ( auto& t : writers ) t.join();
+    for ( int ip=0; ip<nrprocs; ip++ )
+	EXPECT_EQ( nrfailed[ip], 0 ) << lastfail[ip];
+
+    int status = -1;
+    const std::string listing = info( &status );
+    EXPECT_EQ( status, 0 ) << listing;
+    const std::string seisline = infoLine( listing, "Seismic 'Seismic':" );
+    const std::string traces = seisline.substr( seisline.find(':') );
+    const std::string omf = fileText( survDir() + "/Seismics/.omf" );
+    std::vector<int> ids;
+    for ( int ip=0; ip<nrprocs; ip++ )
+	for ( int io=0; io<nrouts; io++ )
+	{
+	    const std::string nm = "W" + std::to_string(ip) + "_"
+				 + std::to_string(io);
+	    const std::string line = infoLine( listing, "Seismic '" + nm + "':" );
+	    EXPECT_NE( line, "<absent>" ) << nm;
+	    // As many traces as the input: the data is there
+	    EXPECT_NE( line.find(traces.substr(0,traces.find(','))),
+		       std::string::npos ) << line;
+	    const size_t p = omf.find( ".Name: " + nm + "\n" );
+	    ASSERT_NE( p, std::string::npos ) << nm;
+	    EXPECT_EQ( omf.find(".Name: " + nm + "\n",p+1), std::string::npos )
+		<< nm << " twice";
+	    const size_t lstart = omf.rfind( '\n', p );
+	    const std::string nr = omf.substr( lstart+1, p-lstart-1 );
+	    const size_t idp = omf.find( "\n" + nr + ".ID: " );
+	    ASSERT_NE( idp, std::string::npos );
+	    ids.push_back( std::atoi(omf.c_str()+idp+nr.size()+6) );
+	}
+    std::sort( ids.begin(), ids.end() );
+    EXPECT_EQ( std::unique(ids.begin(),ids.end()), ids.end() ) << "IDs unique";
+    EXPECT_EQ( nrPending(survDir()), 0 );
+    std::vector<std::string> temps;
+    findTemps( root_, temps );
+    EXPECT_TRUE( temps.empty() ) << temps.front();
+}
+
+
+namespace
+{
+
+// How an object's state is read: an od_batch info line, a file's bytes, or
+// a GeoPackage's tables.
+struct Probe
+{
+    enum Kind { Info, FileBytes, Gpkg } kind_;
+    std::string	what_;
+};
+
+struct KillCase
+{
+    const char*		name_;
+    Args		old_;		// makes the old objects; none: new ones
+    Args		new_;		// runs to be killed
+    std::vector<Probe>	probes_;
+    const char*		watch_;		// where its temporary files go
+    const char*		restore_;	// a file put back before each run
+};
+
+std::string probeState( const Probe& pr, const std::string& listing,
+			const std::string& root )
+{
+    const Args one = expand( {pr.what_}, root );
+    switch ( pr.kind_ )
+    {
+	case Probe::Info:	return infoLine( listing, one[0] );
+	case Probe::FileBytes:	return fileText( one[0] );
+	case Probe::Gpkg:	return gpkgState( one[0] );
+    }
+    return std::string();
+}
+
+bool hasTemp( const std::string& dir )
+{
+    std::vector<std::string> temps;
+    findTemps( dir, temps );
+    return !temps.empty();
+}
+
+const std::vector<KillCase>& killCases()
+{
+    static const std::vector<KillCase> cases = {
+	{ "VolumeNew", {},
+	  {"attrib","DeltaCalc","-i","Seismic","-o","New volume","--overwrite",
+	   "--survey","%R",sSurv},
+	  { {Probe::Info,"Seismic 'New volume':"} }, "%S/Seismics", nullptr },
+	{ "VolumeReplaced",
+	  {"attrib","DeltaCalc","-i","Seismic","-o","Volume","--survey","%R",
+	   sSurv},
+	  {"attrib","DeltaCalc","-i","Intercept","-o","Volume","--overwrite",
+	   "--survey","%R",sSurv},
+	  { {Probe::Info,"Seismic 'Volume':"} }, "%S/Seismics", nullptr },
+	{ "DataSet2D",
+	  {"attrib","DeltaCalc","--2d","-i","Seismic 2D","-o","Lines",
+	   "--survey","%R",sSurv},
+	  {"attrib","DeltaCalc","--2d","-i","Seismic 2D","-o","Lines",
+	   "--z","0,1000","--overwrite","--survey","%R",sSurv},
+	  { {Probe::Info,"Seismic 'Lines':"} }, "%S/Seismics", nullptr },
+	{ "MistieFilesDataSetAndHorizon",
+	  {"mistie","--dataroot","%R","--survey",sSurv,"--ref","Line A",
+	   "--no3d","--out","%R/mis"},
+	  {"mistie","--dataroot","%R","--survey",sSurv,"--ref","Line B",
+	   "--no3d","--out","%R/mis","--overwrite"},
+	  { {Probe::FileBytes,"%R/mis/misties.mistie"},
+	    {Probe::FileBytes,"%R/mis/misties.miscor"},
+	    {Probe::FileBytes,"%R/mis/misties_corrected.mistie"},
+	    {Probe::Info,"Seismic 'Seismic 2D mistie corrected':"},
+	    {Probe::Info,"2D horizon '2D Horizon 1 mistie corrected':"} },
+	  "%R", nullptr },
+	{ "GeoPackageNew",
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/out.gpkg"},
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/out.gpkg",
+	   "--layer","Z values","--horizon","Horizon 1","--overwrite"},
+	  { {Probe::Gpkg,"%R/out.gpkg"} }, "%R", nullptr },
+	{ "GeoPackageAppended",
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/app.gpkg"},
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/app.gpkg",
+	   "--layer","Z values","--horizon","Horizon 1","--append"},
+	  { {Probe::Gpkg,"%R/app.gpkg"} }, "%R", "%R/app.gpkg" },
+    };
+    return cases;
+}
+
+} // namespace
+
+
+class KilledWriter : public Faults,
+		     public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P( KilledWriter, LeavesTheOldOrTheCompleteNewObject )
+{
+    const KillCase& kc = GetParam();
+    auto states = [&]( int* status )
+    {
+	const std::string listing = info( status );
+	std::vector<std::string> res;
+	for ( const auto& pr : kc.probes_ )
+	    res.push_back( probeState(pr,listing,root_) );
+	return res;
+    };
+    const std::string restore = kc.restore_ ? expand({kc.restore_},root_)[0]
+					    : std::string();
+    const std::string saved = root_ + "/saved_old";
+    auto putBack = [&]
+    {
+	if ( restore.empty() ) return;
+	ASSERT_TRUE( copyFile(saved,restore) );
+	File::remove( (restore + "-journal").c_str() );
+    };
+
+    if ( !kc.old_.empty() )
+    {
+	const BatchRun run = batch( kc.old_ );
+	ASSERT_EQ( run.status_, 0 ) << run.out_;
+    }
+    if ( !restore.empty() )
+	ASSERT_TRUE( copyFile(restore,saved) );
+    int status = -1;
+    const std::vector<std::string> oldst = states( &status );
+    ASSERT_EQ( status, 0 );
+
+    // One complete run gives the new state and the time a run takes.
+    const auto t0 = std::chrono::steady_clock::now();
+    const BatchRun full = batch( kc.new_ );
+    const double secs = std::chrono::duration<double>(
+			std::chrono::steady_clock::now() - t0 ).count();
+    ASSERT_EQ( full.status_, 0 ) << full.out_;
+    const std::vector<std::string> newst = states( &status );
+    ASSERT_EQ( status, 0 );
+    for ( size_t ip=0; ip<kc.probes_.size(); ip++ )
+	if ( kc.probes_[ip].kind_ != Probe::FileBytes
+	  || kc.probes_[ip].what_.find("miscor") != std::string::npos )
+	    EXPECT_NE( oldst[ip], newst[ip] ) << kc.probes_[ip].what_
+		<< ": the new run must change it for the test to tell";
+    putBack();
+
+    // Half the kills at any moment of a run, half once it has begun to
+    // write its temporary files.
+    std::mt19937 rng( 16 );
+    std::uniform_real_distribution<double> frac( 0., 1. );
+    const std::string watch = expand( {kc.watch_}, root_ )[0];
+    const int nrkills = 8;
+    int nrmidwrite = 0;
+    const int devnull = ::open( "/dev/null", O_WRONLY|O_CLOEXEC );
+    for ( int ik=0; ik<nrkills; ik++ )
+    {
+	const double delay = frac( rng ) * secs * (ik%2 ? 0.3 : 1.);
+	const pid_t pid = spawn( expand(kc.new_,root_), devnull );
+	const auto start = std::chrono::steady_clock::now();
+	if ( ik % 2 )
+	    while ( !hasTemp(watch) && std::chrono::duration<double>(
+		    std::chrono::steady_clock::now()-start).count() < 2*secs )
+		std::this_thread::sleep_for( std::chrono::microseconds(300) );
+	std::this_thread::sleep_for( std::chrono::microseconds(
+						long(delay*1e6)) );
+	::kill( pid, SIGKILL );
+	int wstatus = 0;
+	::waitpid( pid, &wstatus, 0 );
+	if ( hasTemp(root_) ) nrmidwrite++;
+
+	const std::vector<std::string> now = states( &status );
+	EXPECT_EQ( status, 0 ) << "kill " << ik << ": the survey must read";
+	for ( size_t ip=0; ip<kc.probes_.size(); ip++ )
+	    EXPECT_TRUE( now[ip] == oldst[ip] || now[ip] == newst[ip] )
+		<< "kill " << ik << " after " << delay << " s, "
+		<< kc.probes_[ip].what_ << ":\n  now " << now[ip].substr(0,200)
+		<< "\n  old " << oldst[ip].substr(0,200) << "\n  new "
+		<< newst[ip].substr(0,200);
+	putBack();
+    }
+    ::close( devnull );
+    std::printf( "%d of %d kills left temporary files behind\n", nrmidwrite,
+		 nrkills );
+
+    // The next complete run tidies what the killed ones left.
+    const BatchRun last = batch( kc.new_ );
+    ASSERT_EQ( last.status_, 0 ) << last.out_;
+    EXPECT_EQ( states(&status), newst );
+    EXPECT_EQ( status, 0 );
+    std::vector<std::string> temps;
+    findTemps( root_, temps );
+    EXPECT_TRUE( temps.empty() ) << temps.front();
+    EXPECT_EQ( nrPending(survDir()), 0 );
+}
+
+INSTANTIATE_TEST_SUITE_P( Kinds, KilledWriter,
+    ::testing::ValuesIn( killCases() ),
+    []( const ::testing::TestParamInfo<KillCase>& i )
+    { return std::string( i.param.name_ ); } );
+
+
+namespace
+{
+struct OutputCase
+{
+    const char*	name_;
+    Args	setup_;		// makes the existing output
+    Args	run_;
+    int		status_;	// expected
+    const char*	msg_;		// in the output
+    Probe	probe_;
+    bool	changes_;	// the output is replaced
+};
+
+const Args sMistieOld = { "mistie","--dataroot","%R","--survey",sSurv,"--no3d",
+			  "--out","%R/mis" };
+Args with( Args a, const Args& more )
+{ a.insert( a.end(), more.begin(), more.end() ); return a; }
+}
+
+class ExistingOutput : public Faults,
+		       public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P( ExistingOutput, IsReplacedOnlyWhenAskedTo )
+{
+    const OutputCase& oc = GetParam();
+    if ( !oc.setup_.empty() )
+    {
+	const BatchRun run = batch( oc.setup_ );
+	ASSERT_EQ( run.status_, 0 ) << run.out_;
+    }
+    const std::string before = probeState( oc.probe_, info(), root_ );
+    const BatchRun run = batch( oc.run_ );
+    EXPECT_EQ( run.status_, oc.status_ ) << run.out_;
+    EXPECT_NE( run.out_.find(oc.msg_), std::string::npos ) << run.out_;
+    int status = -1;
+    const std::string after = probeState( oc.probe_, info(&status), root_ );
+    EXPECT_EQ( status, 0 );
+    if ( oc.changes_ )
+	EXPECT_NE( after, before );
+    else
+	EXPECT_EQ( after, before );
+    std::vector<std::string> temps;
+    findTemps( root_, temps );
+    EXPECT_TRUE( temps.empty() ) << temps.front();
+}
+
+INSTANTIATE_TEST_SUITE_P( Commands, ExistingOutput, ::testing::Values(
+    OutputCase{ "AttribExisting",
+	{"attrib","DeltaCalc","-i","Seismic","-o","V","--survey","%R",sSurv},
+	{"attrib","DeltaCalc","-i","Intercept","-o","V","--survey","%R",sSurv},
+	1, "give --overwrite", {Probe::Info,"Seismic 'V':"}, false },
+    OutputCase{ "AttribOverwrite",
+	{"attrib","DeltaCalc","-i","Seismic","-o","V","--survey","%R",sSurv},
+	{"attrib","DeltaCalc","-i","Intercept","-o","V","--overwrite",
+	 "--survey","%R",sSurv},
+	0, "Wrote 'V'", {Probe::Info,"Seismic 'V':"}, true },
+    OutputCase{ "AttribInputIsOutput", {},
+	{"attrib","DeltaCalc","-i","Seismic","-o","Seismic","--survey","%R",
+	 sSurv},
+	1, "'Seismic' exists", {Probe::Info,"Seismic 'Seismic':"}, false },
+    OutputCase{ "AttribZOutsideTheSurvey", {},
+	{"attrib","DeltaCalc","-i","Seismic","-o","Deep","--z","5000,6000",
+	 "--survey","%R",sSurv},
+	1, "outside the survey's Z range", {Probe::Info,"Seismic 'Deep':"},
+	false },
+    OutputCase{ "GeoPackageExisting",
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg"},
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg",
+	 "--layer","Z","--horizon","Horizon 1"},
+	1, "give --overwrite", {Probe::Gpkg,"%R/o.gpkg"}, false },
+    OutputCase{ "GeoPackageOverwrite",
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg"},
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg",
+	 "--layer","Z","--horizon","Horizon 1","--overwrite"},
+	0, "written", {Probe::Gpkg,"%R/o.gpkg"}, true },
+    OutputCase{ "GeoPackageAppend",
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg"},
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg",
+	 "--append"},
+	0, "appended to", {Probe::Gpkg,"%R/o.gpkg"}, true },
+    OutputCase{ "GeoTiffExisting",
+	{"export","--dataroot","%R","--survey",sSurv,"--tif","%R/h.tif"},
+	{"export","--dataroot","%R","--survey",sSurv,"--tif","%R/h.tif",
+	 "--noattribs"},
+	1, "NOT written", {Probe::FileBytes,"%R/h.tif"}, false },
+    OutputCase{ "MistieEarlierRun", sMistieOld,
+	with( sMistieOld, {"--ref","Line B"} ),
+	1, "outputs of an earlier run exist",
+	{Probe::FileBytes,"%R/mis/misties.miscor"}, false },
+    OutputCase{ "MistieOverwrite", sMistieOld,
+	with( sMistieOld, {"--ref","Line B","--overwrite"} ),
+	0, "Corrections:", {Probe::FileBytes,"%R/mis/misties.miscor"}, true } ),
+    []( const ::testing::TestParamInfo<OutputCase>& i )
+    { return std::string( i.param.name_ ); } );
+
+
+namespace
+{
+struct FileDamage
+{
+    const char*	name_;
+    const char*	file_;		// below the survey folder
+    const char*	line_;		// a line starting so is replaced ...
+    const char*	by_;		// ... by this; null: bytes are changed
+    int		cut_;		// bytes cut off the end; < 0: one flipped
+    Args	run_;
+    const char*	msg_;
+};
+}
+
+class DamagedFile : public Faults,
+		    public ::testing::WithParamInterface<FileDamage> {};
+
+TEST_P( DamagedFile, IsRefusedWithTheFileNamed )
+{
+    const FileDamage& fd = GetParam();
+    const std::string fnm = survDir() + "/" + fd.file_;
+    std::string txt = fileText( fnm );
+    ASSERT_NE( txt, "<absent>" ) << fnm;
+    if ( fd.by_ )
+    {
+	const size_t p = txt.find( std::string("\n") + fd.line_ );
+	ASSERT_NE( p, std::string::npos ) << fd.line_;
+	txt.replace( p+1, txt.find('\n',p+1)-p-1, fd.by_ );
+    }
+    else if ( fd.cut_ > 0 )
+	txt.resize( txt.size() - size_t(fd.cut_) );
+    else
+	txt[txt.size()-7] ^= 0x20;
+    std::ofstream( fnm, std::ios::binary|std::ios::trunc ) << txt;
+
+    const BatchRun run = batch( fd.run_ );
+    EXPECT_NE( run.status_, 0 ) << run.out_;
+    EXPECT_NE( run.out_.find(fnm), std::string::npos ) << run.out_;
+    EXPECT_NE( run.out_.find(fd.msg_), std::string::npos ) << run.out_;
+}
+
+INSTANTIATE_TEST_SUITE_P( Files, DamagedFile, ::testing::Values(
+    FileDamage{ "IndexEntryID", "Seismics/.omf", "0.ID:", "0.ID: 1x", 0,
+		{"info","%R",sSurv}, "entry 0" },
+    FileDamage{ "IndexEntryName", "Seismics/.omf", "0.Name:", "0.Nam: Seismic",
+		0, {"info","%R",sSurv}, "no name" },
+    FileDamage{ "IndexTruncated", "Surfaces/.omf", "#end", "", 0,
+		{"info","%R",sSurv}, "is damaged" },
+    FileDamage{ "IndexNextID", "Locations/.omf", "Next ID:", "Next ID: -3", 0,
+		{"info","%R",sSurv}, "'Next ID'" },
+    FileDamage{ "SurveyZRange", ".survey", "Z range:",
+		"Z range: 0\t2147483648\t0.004", 0, {"info","%R",sSurv},
+		"holds more than" },
+    FileDamage{ "SurveyDomain", ".survey", "Z domain:", "Z domain: Tim", 0,
+		{"info","%R",sSurv}, "unknown Z domain" },
+    FileDamage{ "GeometryFlipped", "Geometry/Line_B_2.geom", nullptr, nullptr,
+		-1, {"mistie","--dataroot","%R","--survey",sSurv,"--no3d",
+		     "--out","%R/mis"}, "'Line B'" },
+    FileDamage{ "GeometryTruncated", "Geometry/Line_C_3.geom", nullptr,
+		nullptr, 30, {"mistie","--dataroot","%R","--survey",sSurv,
+			      "--no3d","--out","%R/mis"}, "truncated" },
+    FileDamage{ "GeometryListed", "Geometry/Line_C_3.geom", nullptr, nullptr,
+		-1, {"info","%R",sSurv}, "checksum" } ),
+    []( const ::testing::TestParamInfo<FileDamage>& i )
+    { return std::string( i.param.name_ ); } );
+
+
+// A full disk: a small tmpfs filled up to a little room. Needs root.
+TEST_F( Faults, FullDiskKeepsTheOldData )
+{
+    if ( ::geteuid() != 0 )
+	GTEST_SKIP() << "mounting a small tmpfs needs root; not run";
+    const std::string mnt = root_ + "/small";
+    ASSERT_TRUE( File::createDir(mnt.c_str()) );
+    if ( ::mount("tmpfs",mnt.c_str(),"tmpfs",MS_NOSUID|MS_NODEV,
+		 "size=24m,mode=0700") != 0 )
+	GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    struct Unmount
+    {
+	std::string dir_;
+	~Unmount() { ::umount2( dir_.c_str(), MNT_DETACH ); }
+    } unmount{ mnt };
+
+    buildSurvey( mnt, 30 );
+    const std::string saveroot = root_;
+    root_ = mnt;
+    const Args old[] = {
+	{"attrib","DeltaCalc","-i","Seismic","-o","Volume","--survey","%R",
+	 sSurv},
+	{"attrib","DeltaCalc","--2d","-i","Seismic 2D","-o","Lines","--survey",
+	 "%R",sSurv},
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg"} };
+    for ( const auto& args : old )
+    {
+	const BatchRun run = batch( args );
+	ASSERT_EQ( run.status_, 0 ) << run.out_;
+    }
+    const std::vector<Probe> probes = { {Probe::Info,"Seismic 'Volume':"},
+	{Probe::Info,"Seismic 'Lines':"}, {Probe::Info,"Seismic 'Seismic':"},
+	{Probe::Gpkg,"%R/o.gpkg"} };
+    auto states = [&]( int& status )
+    {
+	const std::string listing = info( &status );
+	std::vector<std::string> res;
+	for ( const auto& pr : probes )
+	    res.push_back( probeState(pr,listing,root_) );
+	return res;
+    };
+    int status = -1;
+    const std::vector<std::string> before = states( status );
+    ASSERT_EQ( status, 0 );
+
+    // Room for a third of a GeoPackage like the old one: every run below
+    // fails while writing, not at its start.
+    const od_int64 room = File::getFileSize( (mnt+"/o.gpkg").c_str() ) / 3;
+    ASSERT_GT( room, 8192 );
+    const std::string filler = mnt + "/filler";
+    {
+	const int fd = ::open( filler.c_str(), O_WRONLY|O_CREAT, 0600 );
+	ASSERT_GE( fd, 0 );
+	std::vector<char> buf( 1<<16, 'x' );
+	od_int64 total = 0;
+	while ( true )
+	{
+	    const ssize_t nr = ::write( fd, buf.data(), buf.size() );
+	    if ( nr <= 0 ) break;
+	    total += nr;
+	}
+	ASSERT_EQ( ::ftruncate(fd,off_t(std::max<od_int64>(0,total-room))), 0 );
+	::close( fd );
+    }
+
+    const Args runs[] = {
+	{"attrib","DeltaCalc","-i","Intercept","-o","Volume","--overwrite",
+	 "--survey","%R",sSurv},
+	{"attrib","DeltaCalc","-i","Intercept","-o","Extra","--survey","%R",
+	 sSurv},
+	{"attrib","DeltaCalc","--2d","-i","Seismic 2D","-o","Lines","--z",
+	 "0,1000","--overwrite","--survey","%R",sSurv},
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg",
+	 "--layer","Z","--horizon","Horizon 1","--overwrite"},
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/o.gpkg",
+	 "--layer","Z","--horizon","Horizon 1","--append"} };
+    for ( const auto& args : runs )
+    {
+	const BatchRun run = batch( args );
+	EXPECT_NE( run.status_, 0 ) << args[0] << " " << args[4] << "\n"
+				    << run.out_;
+	EXPECT_EQ( states(status), before ) << args[4];
+	EXPECT_EQ( status, 0 );
+	EXPECT_EQ( infoLine(info(),"Seismic 'Extra':"), "<absent>" );
+	std::vector<std::string> temps;
+	findTemps( mnt, temps );
+	EXPECT_TRUE( temps.empty() ) << temps.front();
+    }
+    EXPECT_EQ( nrPending(mnt + "/" + sSurv), 0 );
+
+    // With room again the same runs work.
+    File::remove( filler.c_str() );
+    const BatchRun again = batch( runs[0] );
+    EXPECT_EQ( again.status_, 0 ) << again.out_;
+    root_ = saveroot;
+}
