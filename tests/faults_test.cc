@@ -630,7 +630,12 @@ INSTANTIATE_TEST_SUITE_P( Files, DamagedFile, ::testing::Values(
 		nullptr, 30, {"mistie","--dataroot","%R","--survey",sSurv,
 			      "--no3d","--out","%R/mis"}, "truncated" },
     FileDamage{ "GeometryListed", "Geometry/Line_C_3.geom", nullptr, nullptr,
-		-1, {"info","%R",sSurv}, "checksum" } ),
+		-1, {"info","%R",sSurv}, "checksum" },
+    FileDamage{ "WellExported", "WellInfo/Well_B_2.well", nullptr, nullptr,
+		40, {"export","--dataroot","%R","--survey",sSurv,"--gpkg",
+		     "%R/w.gpkg"}, "Well 'Well B'" },
+    FileDamage{ "RandomLinesListed", "Geometry/Random_lines_5.rdl", nullptr,
+		nullptr, -1, {"info","%R",sSurv}, "Random line set" } ),
     []( const ::testing::TestParamInfo<FileDamage>& i )
     { return std::string( i.param.name_ ); } );
 
