@@ -235,7 +235,13 @@ void uiBaseObject::layoutChildren()
 	    placed = true;
 	    break;
 	}
-	if ( !placed )
+	if ( !placed && placesChildrenInRow() )
+	{
+	    int cc = 0;
+	    while ( used[{0,cc}] ) cc++;
+	    place( c, 0, cc );
+	}
+	else if ( !placed )
 	    place( c, nextrow, 0 );
 	const auto p = pos[c];
 	grid->addWidget( c->view_, p.first, p.second,

@@ -120,6 +120,9 @@ protected:
     // Children that the object lays out itself (not by the grid).
     virtual bool	placesChildItself( const uiBaseObject* ) const
 			{ return false; }
+    // Children without an attach rule go side by side, not one below the
+    // other.
+    virtual bool	placesChildrenInRow() const	{ return false; }
     virtual void	finaliseThis()		{}
     bool		fromView() const	{ return viewupdating_ > 0; }
     void		applyCommonViewState();

@@ -78,6 +78,8 @@ public:
 protected:
     OD::Orientation	orient_;
     bool		exclusive_ = true;
+    bool		placesChildrenInRow() const override
+			{ return orient_ == OD::Horizontal; }
 public:
     // A button of the group got checked.
     void		buttonChecked(uiBaseObject*);

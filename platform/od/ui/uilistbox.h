@@ -34,6 +34,8 @@ public:
     OD::ChoiceMode	choiceMode() const	{ return cm_; }
     bool		isMultiChoice() const	{ return OD::isMultiChoice(cm_); }
     const uiString&	label() const		{ return lbl_; }
+    // The text above the list (none when empty).
+    void		setLabelText( const uiString& t ) { lbl_ = t; viewChanged(); }
 
     int			size() const		{ return items_.size(); }
     bool		isEmpty() const		{ return items_.isEmpty(); }
