@@ -6,6 +6,7 @@
 
 #include "survinfo.h"
 #include "uigeninput.h"
+#include "uilistbox.h"
 #include "uimsg.h"
 #include "uispinbox.h"
 #include <cmath>
@@ -23,7 +24,7 @@ uiCorrCalcDlg::uiCorrCalcDlg( uiParent* p, const MistieData& misties,
     reflinesel_ = new OrvLib::uiBufferStringSetSelGrp( this,
 					OD::ChooseZeroOrMore, lines );
     reflinesel_->setName( "Reference Line(s)" );
-    new uiLabel( this, tr("Reference Line(s)"), reflinesel_ );
+    reflinesel_->listBox()->setLabelText( tr("Reference Line(s)") );
 
     maxiterfld_ = new uiLabeledSpinBox( this, tr("Maximum Iterations"), 0,
 					"Maximum Iterations" );

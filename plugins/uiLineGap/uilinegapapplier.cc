@@ -26,14 +26,17 @@ uiLineGapApplier::uiLineGapApplier( uiParent* p, bool is2d )
     corrfld_->setName( "Mistie Database" );
     corrfld_->attach( alignedBelow, inpfld_ );
 
-    choicegrp_ = new uiButtonGroup( this, "Apply Corrections for",
+    // The label and its choices as one row below the file.
+    auto* choicerow = new uiGroup( this, "Apply Corrections row" );
+    auto* lbl = new uiLabel( choicerow, tr("Apply Corrections for") );
+    choicegrp_ = new uiButtonGroup( choicerow, "Apply Corrections for",
 				    OD::Horizontal );
     choicegrp_->setExclusive( false );
     shiftfld_ = new uiCheckBox( choicegrp_, tr("Z shift") );
     phasefld_ = new uiCheckBox( choicegrp_, tr("Phase") );
     ampfld_ = new uiCheckBox( choicegrp_, tr("Amplitude") );
-    choicegrp_->attach( alignedBelow, corrfld_ );
-    new uiLabel( this, tr("Apply Corrections for"), choicegrp_ );
+    choicegrp_->attach( rightOf, lbl );
+    choicerow->attach( alignedBelow, corrfld_ );
 
     setHAlignObj( inpfld_ );
 }

@@ -27,13 +27,17 @@ uiMergeEstDlg::uiMergeEstDlg( uiParent* p, const uiString& title,
 			.filter(filter).defseldir(dir) );
     filefld_->setName( filelabel );
 
-    choicegrp_ = new uiButtonGroup( this, "Merge choice", OD::Horizontal );
+    // The label and its choices as one row below the file.
+    auto* choicerow = new uiGroup( this, "Merge choice row" );
+    auto* lbl = new uiLabel( choicerow, tr("Merge and ") );
+    choicegrp_ = new uiButtonGroup( choicerow, "Merge choice",
+				    OD::Horizontal );
     choicegrp_->setExclusive( true );
     keepbox_ = new uiCheckBox( choicegrp_, tr("Keep") );
     replacebox_ = new uiCheckBox( choicegrp_, tr("Replace existing") );
     keepbox_->setChecked( true );
-    choicegrp_->attach( alignedBelow, filefld_ );
-    new uiLabel( this, tr("Merge and "), choicegrp_ );
+    choicegrp_->attach( rightOf, lbl );
+    choicerow->attach( alignedBelow, filefld_ );
     setOkText( uiStrings::sMerge() );
 }
 

@@ -19,8 +19,10 @@ void MistieCorrTable::setup( uiTable& tbl )
     tbl.setColumnLabels( lbls );
     tbl.showGrid( true );
     tbl.setLeftHeaderHidden( true );
-    tbl.setPrefWidthInChar( 50 );
+    // Wide enough for the four headers.
+    tbl.setPrefWidthInChar( 80 );
     tbl.setPrefHeightInRows( 50 );
+    tbl.setColumnResizeMode( uiTable::ResizeToContents );
 }
 
 

@@ -14,7 +14,7 @@ class uiString;
 namespace MistieCorrTable
 {
     // "Line/Dataset", "Z Shift (<unit>)", "Phase Rotation (deg)",
-    // "Amplitude Scalar"; grid, no left header, 50 characters by 50 rows.
+    // "Amplitude Scalar"; grid, no left header, 50 rows high.
     mGlobal(uiLineGap) void	setup(uiTable&);
     // The numbers with 2 decimals.
     mGlobal(uiLineGap) void	setRow(uiTable&,int row,const char* name,
