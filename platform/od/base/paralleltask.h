@@ -1,7 +1,9 @@
 #pragma once
 // Work over [0, nrIterations()) split into contiguous ranges that run at once
 // on the platform's threads. doPrepare() runs once first, doFinish() once
-// after every doWork(); a failed doPrepare() runs neither.
+// after every doWork(); a failed doPrepare() runs neither. An exception from
+// doWork() (std::bad_alloc) comes out of execute() on the caller's thread
+// once every range started has ended; doFinish() does not run then.
 
 #include "task.h"
 #include <functional>
@@ -47,6 +49,7 @@ namespace Threads
     // Runs f(threadidx) for every index on the pool; the caller runs index
     // 0 and then the indices no pool thread has taken yet, so a job must
     // not wait for another one to start. Inside a pool thread everything
-    // runs on that thread (no deadlock).
+    // runs on that thread (no deadlock). The first exception of a job is
+    // thrown here once all jobs started have ended; the others are skipped.
     mGlobal(Basic) void runOnPool(int nrjobs,const std::function<void(int)>& f);
 }

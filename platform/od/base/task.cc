@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -91,15 +92,19 @@ public:
 
 	const bool wasinpool = inpoolthread_;
 	inpoolthread_ = true;	// nested parallel work stays on this thread
-	f( 0 );
+	batch->runJob( 0 );
 	// Jobs no pool thread has taken yet run here.
 	while ( runOne(batch) ) {}
 	inpoolthread_ = wasinpool;
 	Batch& b = *batch;
-	if ( spinFor( [&b]{ return b.left_.load() == 0; } ) )
-	    return;
-	std::unique_lock<std::mutex> bl( b.m_ );
-	b.cv_.wait( bl, [&b]{ return b.left_.load() == 0; } );
+	if ( !spinFor( [&b]{ return b.left_.load() == 0; } ) )
+	{
+	    std::unique_lock<std::mutex> bl( b.m_ );
+	    b.cv_.wait( bl, [&b]{ return b.left_.load() == 0; } );
+	}
+	// Only now that no job uses f any more
+	if ( b.error_ )
+	    std::rethrow_exception( b.error_ );
     }
 
     ~ThreadPool()
@@ -117,12 +122,31 @@ private:
     {
 	Batch( const std::function<void(int)>& f, int n )
 	    : f_(f), nrjobs_(n), next_(1), left_(n-1)	{}
+	// An exception (std::bad_alloc) would end the process on a pool
+	// thread: the first one is kept for the caller, and the jobs not
+	// started yet are skipped.
+	void runJob( int idx )
+	{
+	    if ( failed_.load() )
+		return;
+	    try { f_( idx ); }
+	    catch ( ... )
+	    {
+		std::lock_guard<std::mutex> lock( m_ );
+		if ( !error_ )
+		    error_ = std::current_exception();
+		failed_ = true;
+	    }
+	}
+
 	const std::function<void(int)>&	f_;
 	const int			nrjobs_;
 	std::atomic<int>		next_;
 	std::atomic<int>		left_;	// claimed jobs not finished
 	std::mutex			m_;
 	std::condition_variable		cv_;
+	std::atomic<bool>		failed_ = false;
+	std::exception_ptr		error_;	// under m_ until all ended
     };
 
     // Claims and runs one job of the batch; false when none is left.
@@ -139,7 +163,7 @@ private:
 		if ( it->get() == &b )
 		    { queue_.erase( it ); nrqueued_--; break; }
 	}
-	b.f_( idx );
+	b.runJob( idx );
 	if ( --b.left_ == 0 )
 	{
 	    // Under the lock: the waiter checks the count under it.

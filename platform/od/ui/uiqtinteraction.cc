@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <exception>
 #include <thread>
 
 int uiQtInteraction::runModal( uiMainWin& win )
@@ -175,6 +176,9 @@ bool uiQtInteraction::runTask( uiTaskRunner& tr, Task& t )
     TaskObserver* old = t.observer();
     t.setObserver( &obs );
     bool res = false;
+    // What the task throws (std::bad_alloc) is thrown again on this thread,
+    // where its caller can tell it: on the worker it would end the program
+    std::exception_ptr error;
     auto* exec = dynamic_cast<Executor*>( &t );
     auto update = [&]
     {
@@ -209,7 +213,12 @@ bool uiQtInteraction::runTask( uiTaskRunner& tr, Task& t )
     else
     {
 	std::atomic<bool> finished = false;
-	std::thread worker( [&]{ res = t.execute(); finished = true; } );
+	std::thread worker( [&]
+	{
+	    try { res = t.execute(); }
+	    catch ( ... ) { error = std::current_exception(); }
+	    finished = true;
+	} );
 	while ( !finished )
 	{
 	    update();
@@ -221,6 +230,8 @@ bool uiQtInteraction::runTask( uiTaskRunner& tr, Task& t )
     }
     t.setObserver( old );
     dlg.reset();
+    if ( error )
+	std::rethrow_exception( error );
     const bool cancelled = t.getState() == Task::Stop;
     tr.setCancelled( cancelled );
     return res && !cancelled;

@@ -1,6 +1,8 @@
 #include "paralleltask.h"
 #include <gtest/gtest.h>
+#include <chrono>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
@@ -109,6 +111,53 @@ TEST( ParallelTask, FailureInOneRangeFailsTheTask )
     EXPECT_FALSE( t.execute() );
     EXPECT_EQ( t.nrfinish_, 1 );
     EXPECT_FALSE( t.finishsuccess_ );
+}
+
+TEST( ParallelTask, ExceptionInARangeReachesTheCaller )
+{
+    // Memory that cannot be had on a pool thread must not end the process:
+    // it comes out of execute() once the other ranges ended.
+    ThreadCountGuard g( 4 );
+    struct Throwing : CountTask
+    {
+	Throwing( bool oncaller )
+	    : CountTask(4000), oncaller_(oncaller)
+	    , caller_(std::this_thread::get_id())	{}
+	bool doWork( od_int64 s, od_int64 e, int thr ) override
+	{
+	    // All four at once, so that the pool threads take their share
+	    running_++;
+	    for ( int i=0; i<2000 && arrived_.load()<4; i++ )
+		if ( i == 0 ) arrived_++;
+		else std::this_thread::sleep_for( std::chrono::milliseconds(1) );
+	    const bool mine = (std::this_thread::get_id() == caller_) == oncaller_;
+	    if ( mine && !thrown_.exchange(true) )
+		{ running_--; throw std::bad_alloc(); }
+	    std::this_thread::sleep_for( std::chrono::milliseconds(20) );
+	    const bool res = CountTask::doWork( s, e, thr );
+	    running_--;
+	    return res;
+	}
+	const bool		oncaller_;
+	const std::thread::id	caller_;
+	std::atomic<int>	running_ = 0, arrived_ = 0;
+	std::atomic<bool>	thrown_ = false;
+    };
+    for ( bool oncaller : { true, false } )
+    {
+	SCOPED_TRACE( oncaller ? "caller's range" : "a pool thread's range" );
+	Throwing t( oncaller );
+	bool caught = false;
+	try { t.execute(); }
+	catch ( const std::bad_alloc& )
+	    { caught = true; EXPECT_EQ( t.running_.load(), 0 ); }
+	EXPECT_TRUE( caught );
+	EXPECT_TRUE( t.thrown_ );
+	EXPECT_EQ( t.nrfinish_, 0 );
+    }
+    CountTask after( 1000 );		// the pool still works
+    EXPECT_TRUE( after.execute() );
+    EXPECT_EQ( after.nrDone(), 1000 );
 }
 
 TEST( ParallelTask, FailedPrepareRunsNothing )
