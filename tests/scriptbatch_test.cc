@@ -249,6 +249,8 @@ protected:
 	std::stringstream ss;
 	ss << strm.rdbuf();
 	run.out_ = ss.str();
+	// Under a sanitizer od_batch must not have reported anything
+	EXPECT_EQ( run.out_.find("Sanitizer"), std::string::npos ) << run.out_;
 	return run;
     }
 
