@@ -306,6 +306,7 @@ TEST_F( ScriptBatchTest, MisbehavingScriptsFailCleanly )
 	EXPECT_LT( run.secs_, 15. ) << run.out_;
 	EXPECT_NE( run.out_.find(path), std::string::npos ) << run.out_;
 	EXPECT_NE( run.out_.find(cs.expect), std::string::npos ) << run.out_;
+	EXPECT_EQ( run.out_.find("100%"), std::string::npos ) << run.out_;
 	EXPECT_EQ( leftOver(mark_), 0 );
 	EXPECT_FALSE( outputEntryExists() );
 	// Head and tail of a log, the rest of the temporary files small
@@ -329,6 +330,8 @@ TEST_F( ScriptBatchTest, GoodScriptAndStopSignal )
     BatchRun run = runBatch( good );
     EXPECT_EQ( run.status_, 0 ) << run.out_;
     EXPECT_NE( run.out_.find("16 traces"), std::string::npos ) << run.out_;
+    EXPECT_NE( run.out_.find("100% (16 of 16 traces)"), std::string::npos )
+	<< run.out_;
     EXPECT_EQ( run.out_.find("Error"), std::string::npos ) << run.out_;
     EXPECT_EQ( leftOver(mark_), 0 );
     EXPECT_TRUE( outputEntryExists() );
@@ -340,6 +343,7 @@ TEST_F( ScriptBatchTest, GoodScriptAndStopSignal )
 							    body.c_str()) );
     run = runBatch( slow, "Stopped", 1.5 );
     EXPECT_EQ( run.status_, 128+SIGTERM ) << run.out_;
+    EXPECT_EQ( run.out_.find("100%"), std::string::npos ) << run.out_;
     EXPECT_LT( run.secs_, 15. ) << run.out_;
     EXPECT_EQ( leftOver(mark_), 0 );
     EXPECT_FALSE( outputEntryExists("Stopped") );

@@ -282,7 +282,8 @@ bool setSubselection( const Args& a, Engine& eng, BufferString& err )
 }
 
 // One progress line, rewritten in place on a terminal; called from the
-// engine's threads.
+// engine's threads. The last position done is no proof of success: 100% is
+// told only once the task has ended well.
 class ProgressLine : public TaskRunner, public TaskObserver
 {
 public:
@@ -293,6 +294,8 @@ public:
 	t.setObserver( nullptr );
 	cancelled_ = t.getState() == Task::Stop;
 	std::lock_guard<std::mutex> lock( lock_ );
+	if ( res && !cancelled_ && alldone_ > 0 )
+	    print( t, 100, alldone_, alldone_ );
 	if ( lastpct_ >= 0 ) std::fprintf( stderr, "\n" );
 	return res;
     }
@@ -300,18 +303,26 @@ public:
     {
 	const od_int64 total = t.totalNr();
 	if ( total <= 0 ) return;
-	const int pct = int( 100 * nrdone / total );
 	std::lock_guard<std::mutex> lock( lock_ );
+	if ( nrdone >= total )
+	    { alldone_ = total; return; }
+	const int pct = int( 100 * nrdone / total );
 	if ( pct <= lastpct_ ) return;
+	print( t, pct, nrdone, total );
+    }
+protected:
+    void print( Task& t, int pct, od_int64 nrdone, od_int64 total )
+    {
 	lastpct_ = pct;
 	std::fprintf( stderr, "\r  %s: %3d%% (%lld of %lld traces)",
 		      t.name().buf(), pct, (long long)nrdone,
 		      (long long)total );
 	std::fflush( stderr );
     }
-protected:
+
     std::mutex	lock_;
     int		lastpct_ = -1;
+    od_int64	alldone_ = 0;	//!< the total, once every position was done
 };
 
 } // namespace
