@@ -5,6 +5,7 @@
 #include "emmanager.h"
 #include "file.h"
 #include "ioman.h"
+#include "runcommand.h"
 #include "seistrcreader.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -16,13 +17,10 @@ namespace
 {
 std::string runBatch( const BufferString& args, int& status )
 {
-    const BufferString cmd( ORV_BIN_DIR, "/od_batch ", args.buf() );
-    std::string out;
-    FILE* fp = ::popen( BufferString(cmd.buf()," 2>&1").buf(), "r" );
-    if ( !fp ) { status = -1; return out; }
-    char buf[1024];
-    while ( std::fgets(buf,sizeof(buf),fp) ) out += buf;
-    status = WEXITSTATUS( ::pclose(fp) );
+    const std::string out = testutil::runCommand( std::string(ORV_BIN_DIR)
+				+ "/od_batch " + args.buf(), status );
+    if ( status != -1 )
+	status = WEXITSTATUS( status );
     return out;
 }
 }

@@ -8,6 +8,7 @@
 #include "ioman.h"
 #include "iopar.h"
 #include "ptrman.h"
+#include "runcommand.h"
 #include "surveyfixture.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,7 @@
 namespace
 {
 
-std::string runCommand( const std::string& cmd, int& status )
-{
-    std::string out;
-    FILE* fp = ::popen( (cmd + " 2>&1").c_str(), "r" );
-    if ( !fp ) { status = -1; return out; }
-    char buf[4096];
-    size_t nr;
-    while ( (nr = std::fread(buf,1,sizeof(buf),fp)) > 0 )
-	out.append( buf, nr );
-    status = ::pclose( fp );
-    return out;
-}
+using testutil::runCommand;
 
 size_t count( const std::string& txt, const std::string& what )
 {
