@@ -278,6 +278,15 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     const float maxshift = 20.f * zrg.step;
     PtrMan<IOObj> seis3d = opts.with3d_
 	? firstEntry( SeisTrcTranslatorGroup::ioContext(), nullptr ) : nullptr;
+    if ( seis3d )
+    {
+	const SeisIOObjInfo info3d( seis3d.ptr() );
+	if ( !info3d.isOK() )
+	{
+	    std::printf( "mistie: %s\n", info3d.errMsg().getFullString() );
+	    return 1;
+	}
+    }
     MistieData ties;
     if ( !estimateTies(*seis2d,seis3d.ptr(),crossings,bpfinder.bendPoints(),
 		       zgate,maxshift,taskr,ties) )
