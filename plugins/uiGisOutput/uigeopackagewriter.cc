@@ -137,7 +137,7 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
     }
     gpkg_ = new GeopackageIO( append_ ? filename.buf() : tmpfilename_.buf(),
 			      append_ );
-    if ( !gpkg_->isOK() )
+    auto openFailed = [this]()
     {
 	errmsg_ = BufferString( "GeopackageWriter::open failed with error: ",
 				gpkg_->errorMsg() );
@@ -147,22 +147,15 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
 	gpkg_ = nullptr;
 	// A new file that could not be made a GeoPackage is of no use
 	discardTemp();
-	return;
-    }
+    };
+    if ( !gpkg_->isOK() )
+	{ openFailed(); return; }
     if ( append_ )
     {
 	// Readers of the file may hold it for a moment when the run commits
 	sqlite3_busy_timeout( gpkg_->dbHandle(), 10000 );
 	if ( !gpkg_->startTransaction() )
-	{
-	    errmsg_ = BufferString( "GeopackageWriter::open failed with error: ",
-				    gpkg_->errorMsg() );
-	    ErrMsg( errmsg_ );
-	    nrfailures_++;
-	    delete gpkg_;
-	    gpkg_ = nullptr;
-	    return;
-	}
+	    { openFailed(); return; }
 	inrun_ = true;
     }
 

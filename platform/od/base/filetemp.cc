@@ -160,42 +160,19 @@ bool linkOrCopy( const char* from, const char* to, BufferString& err )
 {
     if ( ::link(from,to) == 0 )
 	return true;
+    if ( errno == EEXIST )
+    {
+	err = BufferString( "cannot link to '", to, "': it exists" );
+	return false;
+    }
+    // Another file system or no links there: a copy of our own.
     BufferString content;
     if ( !File::getContent(from,content) )
     {
 	err = BufferString( "cannot read '", from, "'" );
 	return false;
     }
-    const int fd = ::open( to, O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC, 0644 );
-    if ( fd < 0 )
-    {
-	err = BufferString( "cannot create '", to, "': " )
-		.add( std::strerror(errno) );
-	return false;
-    }
-    const char* p = content.buf();
-    od_int64 left = content.size();
-    while ( left > 0 )
-    {
-	const ssize_t n = ::write( fd, p, size_t(left) );
-	if ( n < 0 && errno == EINTR ) continue;
-	if ( n <= 0 )
-	{
-	    err = BufferString( "cannot write '", to, "': " )
-		    .add( n < 0 ? std::strerror(errno) : "disk full" );
-	    ::close( fd ); ::unlink( to );
-	    return false;
-	}
-	p += n; left -= n;
-    }
-    const bool synced = ::fsync( fd ) == 0;
-    if ( !synced | (::close(fd) != 0) )
-    {
-	err = BufferString( "cannot write '", to, "'" );
-	::unlink( to );
-	return false;
-    }
-    return true;
+    return File::writeAtomic( to, content, err );
 }
 
 bool syncDir( const char* dir )
