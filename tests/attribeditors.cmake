@@ -26,7 +26,8 @@ if(ORV_BUILD_GUI AND TARGET oduiattrib)
 	   LINKS oduiattrib odgeo LABELS integration screenshots)
   if(TARGET attribeditor_odmain_tests)
     target_include_directories(attribeditor_odmain_tests PRIVATE
-      ${CMAKE_SOURCE_DIR}/platform/od/ui/tests ${CMAKE_SOURCE_DIR}/plugins/shared/tests)
+      ${CMAKE_SOURCE_DIR}/platform/od/ui/tests ${CMAKE_SOURCE_DIR}/plugins/shared/tests
+      ${CMAKE_SOURCE_DIR}/tests/common)
     target_compile_definitions(attribeditor_odmain_tests PRIVATE
       ORV_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
     add_dependencies(attribeditor_odmain_tests od_batch ${orv_built_plugins})

@@ -15,7 +15,7 @@
 #include "ioman.h"
 #include "plugins.h"
 #include "ptrman.h"
-#include "seistrcreader.h"
+#include "seiscompare.h"
 #include "uiattribdescseted.h"
 #include "uibutton.h"
 #include "uiflatviewer.h"
@@ -278,34 +278,11 @@ std::string runBatch( const std::string& args, int& status )
 // Every trace of two stored volumes: same positions, same bits.
 void expectIdenticalVolumes( const char* nm1, const char* nm2 )
 {
-    PtrMan<IOObj> io1 = IOM().getLocal( nm1,
-				SeisTrcTranslatorGroup::sGroupName() );
-    PtrMan<IOObj> io2 = IOM().getLocal( nm2,
-				SeisTrcTranslatorGroup::sGroupName() );
-    ASSERT_TRUE( io1 ) << nm1;
-    ASSERT_TRUE( io2 ) << nm2;
-    SeisTrcReader rdr1( io1.ptr() ), rdr2( io2.ptr() );
-    ASSERT_TRUE( rdr1.prepareWork() ) << rdr1.errMsg().getFullString();
-    ASSERT_TRUE( rdr2.prepareWork() ) << rdr2.errMsg().getFullString();
-    SeisTrc t1, t2;
-    int nrtrcs = 0, nrnonzero = 0;
-    while ( rdr1.get(t1) )
-    {
-	ASSERT_TRUE( rdr2.get(t2) ) << nm2 << " ends early";
-	ASSERT_EQ( t1.info().binID(), t2.info().binID() );
-	ASSERT_EQ( t1.size(), t2.size() );
-	ASSERT_EQ( t1.startPos(), t2.startPos() );
-	EXPECT_EQ( std::memcmp(t1.data(),t2.data(),t1.size()*sizeof(float)),
-		   0 ) << "trace " << t1.info().inl() << "/" << t1.info().crl();
-	for ( int idx=0; idx<t1.size(); idx++ )
-	    if ( t1.get(idx) != 0 && !mIsUdf(t1.get(idx)) )
-		{ nrnonzero++; break; }
-	nrtrcs++;
-    }
-    EXPECT_FALSE( rdr2.get(t2) ) << nm2 << " has more traces";
-    EXPECT_GT( nrtrcs, 100 );
+    testutil::TraceCount cnt;
+    testutil::expectSameTraces( nm1, nm2, false, cnt );
+    EXPECT_GT( cnt.nrtrcs_, 100 );
     // Something was computed.
-    EXPECT_GT( nrnonzero, nrtrcs/2 );
+    EXPECT_GT( cnt.nrnonzero_, cnt.nrtrcs_/2 );
 }
 
 BufferString shotFile( const char* nm )

@@ -21,7 +21,7 @@
 #include "emmanager.h"
 #include "envvars.h"
 #include "plugins.h"
-#include "seistrcreader.h"
+#include "seiscompare.h"
 #include "survgeom2d.h"
 #include "uiattribdescseted.h"
 #include "uiattrvolout.h"
@@ -30,7 +30,6 @@
 #include "uitable.h"
 #include <QImage>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -89,30 +88,10 @@ void expectSameFile( const char* got, const char* exp )
 // Every trace of two 2D data sets, line by line: same traces, same bits.
 void expectSame2DData( const char* nm1, const char* nm2 )
 {
-    PtrMan<IOObj> io1 = IOM().getLocal( nm1,
-				SeisTrc2DTranslatorGroup::sGroupName() );
-    PtrMan<IOObj> io2 = IOM().getLocal( nm2,
-				SeisTrc2DTranslatorGroup::sGroupName() );
-    ASSERT_TRUE( io1 ) << nm1;
-    ASSERT_TRUE( io2 ) << nm2;
-    SeisTrcReader rdr1( io1.ptr() ), rdr2( io2.ptr() );
-    ASSERT_TRUE( rdr1.prepareWork() ) << rdr1.errMsg().getFullString();
-    ASSERT_TRUE( rdr2.prepareWork() ) << rdr2.errMsg().getFullString();
-    SeisTrc t1, t2;
-    int nrtrcs = 0;
-    while ( rdr1.get(t1) )
-    {
-	ASSERT_TRUE( rdr2.get(t2) ) << nm2 << " ends early";
-	ASSERT_EQ( t1.info().geomID(), t2.info().geomID() );
-	ASSERT_EQ( t1.info().trcNr(), t2.info().trcNr() );
-	ASSERT_EQ( t1.size(), t2.size() );
-	ASSERT_EQ( t1.startPos(), t2.startPos() );
-	ASSERT_EQ( std::memcmp(t1.data(),t2.data(),t1.size()*sizeof(float)), 0 )
-	    << "trace " << t1.info().trcNr();
-	nrtrcs++;
-    }
-    EXPECT_FALSE( rdr2.get(t2) ) << nm2 << " has more traces";
-    EXPECT_GT( nrtrcs, 50 );
+    testutil::TraceCount cnt;
+    testutil::expectSameTraces( nm1, nm2, true, cnt );
+    EXPECT_GT( cnt.nrtrcs_, 50 );
+    EXPECT_GT( cnt.nrnonzero_, cnt.nrtrcs_/2 );
 }
 
 void expectSame2DHorizon( const char* nm1, const char* nm2 )

@@ -70,15 +70,7 @@ uiLineGapAnalysisMainWin::uiLineGapAnalysisMainWin( uiParent* p )
 			      uiToolBar::Top );
     int nrentries = 0;
     const ToolEntry* entries = toolEntries( nrentries );
-    for ( int idx=0; idx<nrentries; idx++ )
-    {
-	const ToolEntry& ent = entries[idx];
-	if ( !ent.icon_ )
-	    { toolbar_->addSeparator(); continue; }
-	toolbar_->insertAction( MenuItem(ent.text_(),
-		CallBack(this,static_cast<CallBackFunction>(ent.cb_)),
-		ent.icon_) );
-    }
+    fillLineGapToolBar( *toolbar_, *this, entries, nrentries );
 
     table_ = new uiTable( this, uiTable::Setup(10,10), sKeyMistieTable() );
     BufferStringSet lbls;

@@ -4,6 +4,7 @@
 // quality and shown as a dashboard page in the web browser.
 
 #include "uilinegapmod.h"
+#include "uilinegaptoolbar.h"
 #include "uimainwin.h"
 #include "mistiecorrectiondata.h"
 #include "mistiedata.h"
@@ -31,12 +32,7 @@ public:
     uiCorrViewer*	corrViewer()		{ return corrviewer_; }
 
     // One tool bar entry; a null icon is a separator.
-    struct ToolEntry
-    {
-	const char*	icon_;
-	uiString	(*text_)();
-	void		(uiLineGapAnalysisMainWin::*cb_)(CallBacker*);
-    };
+    using ToolEntry = LineGapToolEntry<uiLineGapAnalysisMainWin>;
     static const ToolEntry* toolEntries(int& nrentries);
 
     void		newCB(CallBacker*);

@@ -1,6 +1,7 @@
 #include "uilinegapcorrmainwin.h"
 
 #include "uimergecordlg.h"
+#include "uilinegaptoolbar.h"
 #include "uimistiecorrtable.h"
 #include "mistiecorrectiondata.h"
 
@@ -21,14 +22,7 @@ namespace
 uiString helpText()	{ return uiString( "Help" ); }
 
 using Win = uiLineGapCorrMainWin;
-struct ToolEntry
-{
-    const char*	icon_;
-    uiString	(*text_)();
-    void	(Win::*cb_)(CallBacker*);
-};
-
-const ToolEntry sToolEntries[] =
+const LineGapToolEntry<Win> sToolEntries[] =
 {
     { "new",		uiStrings::sNew,	&Win::newCB },
     { "open",		uiStrings::sOpen,	&Win::openCB },
@@ -57,14 +51,8 @@ uiLineGapCorrMainWin::uiLineGapCorrMainWin( uiParent* p )
 {
     toolbar_ = new uiToolBar( this, tr("Mistie Correction Editor"),
 			      uiToolBar::Top );
-    for ( const ToolEntry& ent : sToolEntries )
-    {
-	if ( !ent.icon_ )
-	    { toolbar_->addSeparator(); continue; }
-	toolbar_->insertAction( MenuItem(ent.text_(),
-		CallBack(this,static_cast<CallBackFunction>(ent.cb_)),
-		ent.icon_) );
-    }
+    fillLineGapToolBar( *toolbar_, *this, sToolEntries,
+			int(sizeof(sToolEntries)/sizeof(sToolEntries[0])) );
 
     table_ = new uiTable( this, uiTable::Setup(0,4), sKeyTable() );
     MistieCorrTable::setup( *table_ );

@@ -10,6 +10,7 @@
 #include "ioman.h"
 #include "uiodmain.h"
 #include "runcommand.h"
+#include "uiaction.h"
 #include "uibutton.h"
 #include "uifileinput.h"
 #include "uifilterestdlg.h"
@@ -106,6 +107,24 @@ inline BufferString writeTies( const MistieData& md, const char* nm )
     File::createDir( miscDir() );
     EXPECT_TRUE( md.write(fnm) ) << md.errMsg().buf();
     return fnm;
+}
+
+// The merge dialog (of misties or corrections) from the tool bar's "plus",
+// OK pressed without a file: refused with the message, then cancelled.
+inline void expectMergeRefusesNoFile( uiScriptedInteraction& drv,
+				      const char* title, uiToolBar& tb )
+{
+    drv.clear();
+    drv.onDialog( title, []( uiDialog& d )
+    {
+	EXPECT_TRUE( dynamic_cast<uiMergeEstDlg*>(&d) );
+	EXPECT_FALSE( d.pressOK() );
+	d.pressCancel();
+    } );
+    ASSERT_TRUE( tb.trigger("plus") );
+    const auto* rec = drv.findRecord( "error" );
+    ASSERT_TRUE( rec );
+    EXPECT_EQ( rec->text_, "Please specify an input file to merge" );
 }
 
 // The merge dialog (of misties or corrections) answered: file, choice, OK.

@@ -222,16 +222,8 @@ TEST_F( LineGapCorrEditor, MergeKeepsOrReplaces )
 	EXPECT_EQ( win_->fileName(), base );
     }
     // An empty file name is refused in the dialog.
-    drv_.onDialog( "Merge Other Correction File", []( uiDialog& d )
-    {
-	EXPECT_TRUE( dynamic_cast<uiMergeCorDlg*>(&d) );
-	EXPECT_FALSE( d.pressOK() );
-	d.pressCancel();
-    } );
-    ASSERT_TRUE( win_->toolBar()->trigger("plus") );
-    ASSERT_TRUE( drv_.findRecord("error") );
-    EXPECT_EQ( drv_.findRecord("error")->text_,
-	       "Please specify an input file to merge" );
+    LineGapTest::expectMergeRefusesNoFile( drv_, "Merge Other Correction File",
+					   *win_->toolBar() );
 }
 
 

@@ -2,9 +2,11 @@
 // the Processing menu: the stored 2D and 3D copies are the input shifted
 // by the file's Z corrections (picks z + shift/1000 s, per chosen line or
 // by the 3D entry); an existing output answered "no", and every refused
-// input, leave each file of the survey as it was.
+// input, leave each file of the survey as it was. The menu entries per
+// survey kind, and a survey change closing every workbench window.
 #include "linegaptesthelp.h"
 #include "uilinegapcorrhordlg.h"
+#include "uilinegapcorrmainwin.h"
 
 #include "emhorizon2d.h"
 #include "emhorizon3d.h"
@@ -12,6 +14,7 @@
 #include "filetree.h"
 #include "survgeom2d.h"
 #include "uihorinputgrp.h"
+#include "uiaction.h"
 #include "uiioobjsel.h"
 #include "uipossubsel.h"
 
@@ -284,3 +287,75 @@ TEST_F( LineGapCorrHor, TwoDEntryWithoutTwoDHorizonsIsTheThreeDDialog )
     EXPECT_NE( dlg, mgr_->horDlg(false) );
     dlg->close();
 }
+
+
+// The manage entry and the apply submenu per survey kind; a survey change
+// closes and deletes every window, the next choice makes a new one.
+class LineGapCorrMenus : public ::testing::TestWithParam<int>
+{
+protected:
+    TestDriver drv_;
+};
+
+// 0: 2D and 3D, 1: 2D only, 2: 3D only.
+TEST_P( LineGapCorrMenus, EntriesPerSurveyAndASurveyChange )
+{
+    const int kind = GetParam();
+    BufferString err;
+    ASSERT_TRUE( LineGapTest::makeSurvey(kind!=2,kind!=1,err,"First") )
+	<< err.buf();
+    uiLineGapMgr mgr( ODMainWin() );
+    uiODMenuMgr& mm = ODMainWin()->menuMgr();
+    mm.updateMenus();
+    EXPECT_TRUE( mm.getBaseMnu(uiODApplMgr::Man)->actionTexts()
+		    .isPresent("Mistie Corrections") );
+    uiAction* apply = mm.procMnu()->findAction(
+	uiActionSeparString("Create Horizon Output`Apply Mistie Corrections") );
+    ASSERT_TRUE( apply && apply->getMenu() );
+    BufferStringSet exp;
+    if ( kind != 2 ) exp.add( "2D..." );
+    if ( kind != 1 ) exp.add( "3D..." );
+    EXPECT_EQ( apply->getMenu()->actionTexts(), exp );
+    // Last in the host's submenu.
+    const BufferStringSet horout = mm.createHorOutputMnu()->actionTexts();
+    EXPECT_EQ( horout.get(horout.size()-1), "Apply Mistie Corrections" );
+
+    ASSERT_TRUE( mm.triggerAction("Survey`Manage`Mistie Corrections") );
+    ASSERT_TRUE( mm.triggerAction("Analysis`Mistie Analysis") );
+    for ( const auto& entry : exp )
+	ASSERT_TRUE( mm.triggerAction(BufferString(sApplyMenu,entry)) );
+    std::vector<uiMainWin*> wins = { mgr.corrEditor(), mgr.analysisWin() };
+    if ( kind != 2 ) wins.push_back( mgr.horDlg(true) );
+    if ( kind != 1 ) wins.push_back( mgr.horDlg(false) );
+    int nrdeleted = 0;
+    struct Watch : public CallBacker
+    {
+	int& nr_;
+	Watch( int& nr ) : nr_(nr) {}
+	void cb( CallBacker* ) { nr_++; }
+    } watch( nrdeleted );
+    for ( uiMainWin* w : wins )
+    {
+	ASSERT_TRUE( w );
+	EXPECT_FALSE( w->isHidden() );
+	watch.attachCB( w->objectToBeDeleted(), mCB(&watch,Watch,cb) );
+    }
+
+    ASSERT_TRUE( LineGapTest::makeSurvey(true,true,err,"Second") ) << err.buf();
+    EXPECT_EQ( nrdeleted, int(wins.size()) );
+    EXPECT_FALSE( mgr.corrEditor() );
+    EXPECT_FALSE( mgr.horDlg(true) );
+    EXPECT_FALSE( mgr.horDlg(false) );
+    ASSERT_TRUE( mm.triggerAction("Survey`Manage`Mistie Corrections") );
+    ASSERT_TRUE( mgr.corrEditor() );
+    deleteODMainWin();
+    drv_.expectAllUsed();
+}
+
+static std::string surveyKind( const ::testing::TestParamInfo<int>& info )
+{
+    const char* nms[] = { "both", "only2D", "only3D" };
+    return nms[info.param];
+}
+INSTANTIATE_TEST_SUITE_P( Surveys, LineGapCorrMenus, ::testing::Values(0,1,2),
+			  surveyKind );

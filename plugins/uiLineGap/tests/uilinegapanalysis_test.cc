@@ -123,16 +123,8 @@ TEST_F( LineGapAnalysis, MergeKeepsOrReplaces )
 	EXPECT_TRUE( win_->isModified() );
     }
     // An empty file name is refused in the dialog.
-    drv_.clear();
-    drv_.onDialog( "Merge Other Mistie File", []( uiDialog& d )
-    {
-	EXPECT_FALSE( d.pressOK() );
-	d.pressCancel();
-    } );
-    ASSERT_TRUE( win_->toolBar()->trigger("plus") );
-    ASSERT_TRUE( drv_.findRecord("error") );
-    EXPECT_EQ( drv_.findRecord("error")->text_,
-	       "Please specify an input file to merge" );
+    LineGapTest::expectMergeRefusesNoFile( drv_, "Merge Other Mistie File",
+					   *win_->toolBar() );
 }
 
 
