@@ -37,4 +37,26 @@ inline FileTree fileTree( const char* dir )
     return files;
 }
 
+// The same without the data store's "Next ID" lines: an entry made and
+// removed again leaves only its id used up.
+inline FileTree withoutIds( FileTree files )
+{
+    for ( auto& f : files )
+    {
+	std::string kept;
+	size_t pos = 0;
+	while ( pos < f.second.size() )
+	{
+	    size_t end = f.second.find( '\n', pos );
+	    end = end == std::string::npos ? f.second.size() : end+1;
+	    const std::string line = f.second.substr( pos, end-pos );
+	    if ( line.rfind("Next ID: ",0) != 0 )
+		kept += line;
+	    pos = end;
+	}
+	f.second = kept;
+    }
+    return files;
+}
+
 } // namespace testutil

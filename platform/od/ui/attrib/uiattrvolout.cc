@@ -144,7 +144,7 @@ bool uiAttrVolOut::acceptOK( CallBacker* )
 		outnm.buf(),"\nalready exists.\nDo you wish to overwrite it?"))) )
 	    return false;
     }
-    PtrMan<IOObj> out = existing ? existing.release()
+    PtrMan<IOObj> out = existing ? existing->clone()
 				 : IOM().createEntry( outctxt, outnm );
     if ( !out )
     {
@@ -159,6 +159,9 @@ bool uiAttrVolOut::acceptOK( CallBacker* )
     uiTaskRunner taskr( this, false );
     if ( !taskr.execute(eng) )
     {
+	// A new entry without data is not left behind.
+	if ( !existing )
+	    IOM().removeEntry( out->key() );
 	if ( !eng.errMsg().isEmpty() )
 	    uiMSG().error( eng.errMsg() );
 	else

@@ -191,7 +191,18 @@ TEST_F( AttrVolOutTest, RefusalsAndAnExistingOutputAnsweredNo )
 	EXPECT_TRUE( testutil::fileTree(IOM().surveyDir()) == before );
     }
 
+    // A cancelled run of a new output leaves no entry.
+    drv_.clear();
+    dlg->outputFld()->setInputText( "Cancelled output" );
+    drv_.cancelTaskNr( 1 );
+    EXPECT_FALSE( dlg->pressOK() );
+    EXPECT_FALSE( dlg->isHidden() );
+    EXPECT_TRUE( storedKey("Cancelled output",true).isUdf() );
+    EXPECT_TRUE( testutil::withoutIds(testutil::fileTree(IOM().surveyDir()))
+		 == testutil::withoutIds(before) );
+
     // Answered yes: computed again.
+    dlg->outputFld()->setInputText( "Refusal output" );
     drv_.clear();
     ASSERT_TRUE( dlg->setFld()->setInput(set) );
     drv_.answer( 1, "already exists" );
