@@ -8,6 +8,7 @@
 #include "emhorizon2d.h"
 #include "emhorizon3d.h"
 #include "emioobjinfo.h"
+#include "file.h"
 #include "filepath.h"
 #include "ioman.h"
 #include "survgeom2d.h"
@@ -79,6 +80,20 @@ const IOObj* uiLineGapCorrHorDlg::outputObj()
 }
 
 
+// A new output entry that got no data is not left behind.
+bool uiLineGapCorrHorDlg::run( Task& apply, const IOObj& outobj )
+{
+    const MultiID outkey = outobj.key();
+    const bool isnew = !File::exists( outobj.mainFileName() );
+    uiTaskRunner taskr( this );
+    if ( taskr.execute(apply) )
+	return true;
+    if ( isnew && !File::exists(outobj.mainFileName()) )
+	IOM().removeEntry( outkey );
+    return false;
+}
+
+
 bool uiLineGapCorrHorDlg::acceptOK( CallBacker* )
 {
     const BufferString corrfnm = corrfld_->fileName();
@@ -111,7 +126,6 @@ bool uiLineGapCorrHorDlg::acceptOK( CallBacker* )
 	return false;
     }
 
-    uiTaskRunner taskr( this );
     if ( !hor2d.isUdf() )
     {
 	// Alive until the synchronous run ends: the task holds it.
@@ -127,7 +141,7 @@ bool uiLineGapCorrHorDlg::acceptOK( CallBacker* )
 	if ( !outobj )
 	    return false;
 	MistieApplyToHorizon2D apply( hor2d, outobj->key(), lines, corrfnm );
-	return taskr.execute( apply );
+	return run( apply, *outobj );
     }
     if ( !hor3d.isUdf() )
     {
@@ -135,7 +149,7 @@ bool uiLineGapCorrHorDlg::acceptOK( CallBacker* )
 	if ( !outobj )
 	    return false;
 	MistieApplyToHorizon3D apply( hor3d, outobj->key(), corrfnm );
-	return taskr.execute( apply );
+	return run( apply, *outobj );
     }
     return true;
 }

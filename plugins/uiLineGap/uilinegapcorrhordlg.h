@@ -9,6 +9,7 @@
 #include "uimainwin.h"
 
 class IOObj;
+class Task;
 class uiFileInput;
 class uiSurfaceWrite;
 namespace OrvLib { class uiHorInputGrp; }
@@ -39,4 +40,5 @@ protected:
     // The output entry; null (with the reason shown) when there is none
     // or the user keeps the existing horizon.
     const IOObj*	outputObj();
+    bool		run(Task&,const IOObj& output);
 };

@@ -272,6 +272,34 @@ TEST_F( LineGapCorrHor, RefusedInputWritesNothing )
 }
 
 
+// A cancelled run keeps the dialog open and leaves no new entry behind.
+TEST_F( LineGapCorrHor, CancelledRunLeavesNoEntry )
+{
+    MistieCorrectionData cor;
+    cor.set( "Line A", 8.f, 0.f, 1.f );
+    cor.set( "3D", 8.f, 0.f, 1.f );
+    const BufferString fnm = writeCorrections( cor, "cancel.miscor" );
+    const testutil::FileTree before = testutil::fileTree( IOM().surveyDir() );
+    for ( const bool is2d : { true, false } )
+    {
+	SCOPED_TRACE( is2d ? "2D" : "3D" );
+	uiLineGapCorrHorDlg* dlg = is2d
+	    ? open2D( fnm, "Cancelled", BufferStringSet({"Line A"}) )
+	    : open3D( fnm, "Cancelled" );
+	ASSERT_TRUE( dlg );
+	drv_.cancelTaskNr( 1 );
+	EXPECT_FALSE( dlg->pressOK() );
+	EXPECT_FALSE( dlg->isHidden() );
+	PtrMan<IOObj> left = IOM().getLocal( "Cancelled", is2d
+		? EMHorizon2DTranslatorGroup::sGroupName()
+		: EMHorizon3DTranslatorGroup::sGroupName() );
+	EXPECT_FALSE( left );
+	EXPECT_TRUE( testutil::withoutIds(testutil::fileTree(IOM().surveyDir()))
+		     == testutil::withoutIds(before) );
+    }
+}
+
+
 TEST_F( LineGapCorrHor, TwoDEntryWithoutTwoDHorizonsIsTheThreeDDialog )
 {
     ManagedObjectSet<IOObj> hors;
