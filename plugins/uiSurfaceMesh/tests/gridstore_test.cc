@@ -44,13 +44,8 @@ void SetUp() override
 	for ( int crl=200; crl<=230; crl++ )
 	    hor->setZ( BinID(inl,crl), inl%2 || (inl==120 && crl==215)
 			? mUdf(float) : float(1. + 0.001*inl) );
-    PtrMan<IOObj> ioobj = IOM().createEntry(
-		EMHorizon3DTranslatorGroup::ioContext(), "Input3D" );
-    ASSERT_TRUE( ioobj );
-    hor->setMultiID( ioobj->key() );
-    PtrMan<Executor> saver = hor->saver();
-    ASSERT_TRUE( saver && saver->execute() );
-    hor3d_ = ioobj->key();
+    hor3d_ = gridtest::storeHorizon( *hor, "Input3D" );
+    ASSERT_FALSE( hor3d_.isUdf() );
 
     // A contour polyline with one undefined Z
     RefMan<Pick::Set> ps = new Pick::Set( "Contour" );
@@ -170,12 +165,8 @@ TEST_F( GridStore, NonFiniteInputIsUndefined )
 					   : float(1. + 0.001*inl) );
 	    if ( !bad ) nrfinite++;
 	}
-    PtrMan<IOObj> ioobj = IOM().createEntry(
-		EMHorizon3DTranslatorGroup::ioContext(), "NaN3D" );
-    ASSERT_TRUE( ioobj );
-    hor->setMultiID( ioobj->key() );
-    PtrMan<Executor> saver = hor->saver();
-    ASSERT_TRUE( saver && saver->execute() );
+    const MultiID horid = gridtest::storeHorizon( *hor, "NaN3D" );
+    ASSERT_FALSE( horid.isUdf() );
 
     for ( int method=0; method<4; method++ )
     {
@@ -183,7 +174,7 @@ TEST_F( GridStore, NonFiniteInputIsUndefined )
 	IOPar par = gridtest::makePar( orvGridder2D::MethodNames[method],
 	    TrcKeySampling(BinID(100,200),BinID(140,230),BinID(1,1)),
 	    orvGridder2D::Range, 200.f, 8 );
-	par.set( "Input.3DHorizonID", ioobj->key() );
+	par.set( "Input.3DHorizonID", horid );
 	par.set( "Input.InlRange", 100, 140, 1 );
 	par.set( "Input.CrlRange", 200, 230, 1 );
 	PtrMan<orvGridder2D> gdr = gridtest::makeGridder( par );

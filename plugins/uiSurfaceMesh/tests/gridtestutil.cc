@@ -1,6 +1,9 @@
 #include "gridtestutil.h"
 
+#include "emhorizon3d.h"
+#include "ioman.h"
 #include "numtext.h"
+#include "ptrman.h"
 #include "survinfo.h"
 #include "surveyfixture.h"
 #include <gtest/gtest.h>
@@ -61,6 +64,21 @@ orvGridder2D* gridtest::makeGridder( const IOPar& par )
 	return nullptr;
     }
     return gdr;
+}
+
+
+MultiID gridtest::storeHorizon( EM::Horizon3D& hor, const char* nm )
+{
+    PtrMan<IOObj> ioobj = IOM().createEntry(
+		EMHorizon3DTranslatorGroup::ioContext(), nm );
+    EXPECT_TRUE( ioobj ) << nm;
+    if ( !ioobj )
+	return MultiID::udf();
+    hor.setMultiID( ioobj->key() );
+    PtrMan<Executor> saver = hor.saver();
+    const bool saved = saver && saver->execute();
+    EXPECT_TRUE( saved ) << nm;
+    return saved ? ioobj->key() : MultiID::udf();
 }
 
 

@@ -3,8 +3,11 @@
 // the Python reference scripts.
 
 #include "gridder2d.h"
+#include "multiid.h"
 #include <string>
 #include <vector>
+
+namespace EM { class Horizon3D; }
 
 namespace gridtest
 {
@@ -22,6 +25,10 @@ namespace gridtest
 
     // A gridder made from the parameters, or null (test failure recorded).
     orvGridder2D* makeGridder(const IOPar&);
+
+    // Stores the horizon in the current survey under a new entry; its key,
+    // or an undefined one (test failure recorded).
+    MultiID	storeHorizon(EM::Horizon3D&,const char* nm);
 
     std::string	numText(double);
     std::string	tmpPath(const std::string& stem);

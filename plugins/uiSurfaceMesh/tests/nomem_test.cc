@@ -74,12 +74,8 @@ TEST( GridNoMemory, WorkerThreadsOutOfMemoryFailTheRun )
 	for ( int crl=200; crl<=260; crl++ )
 	    hor->setZ( BinID(inl,crl), inl%4 ? mUdf(float)
 					     : float(1. + 0.001*crl) );
-    PtrMan<IOObj> ioobj = IOM().createEntry(
-		EMHorizon3DTranslatorGroup::ioContext(), "In" );
-    ASSERT_TRUE( ioobj );
-    hor->setMultiID( ioobj->key() );
-    PtrMan<Executor> saver = hor->saver();
-    ASSERT_TRUE( saver && saver->execute() );
+    const MultiID horid = gridtest::storeHorizon( *hor, "In" );
+    ASSERT_FALSE( horid.isUdf() );
 
     Threads::setNrThreads( 4 );
     const struct { const char* name; int method; float radius; int maxpts; }
@@ -93,7 +89,7 @@ TEST( GridNoMemory, WorkerThreadsOutOfMemoryFailTheRun )
 	SCOPED_TRACE( cs.name );
 	IOPar par = gridtest::makePar( orvGridder2D::MethodNames[cs.method],
 				hs, orvGridder2D::Range, cs.radius, cs.maxpts );
-	par.set( "Input.3DHorizonID", ioobj->key() );
+	par.set( "Input.3DHorizonID", horid );
 	par.set( "Input.InlRange", 100, 160, 1 );
 	par.set( "Input.CrlRange", 200, 260, 1 );
 	par.set( "Output.Name", "Out" );
