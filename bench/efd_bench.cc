@@ -96,7 +96,7 @@ int main( int argc, char** argv )
 {
     const double seconds = argc > 1 ? std::atof( argv[1] ) : 1.0;
     const int maxmodes = 5;
-    const int sizes[] = { 500, 1000, 1001, 1009, 2048 };
+    const int sizes[] = { 500, 1000, 1001, 1009, 2048, 4096 };
     const int nrtraces = 200;
 
     std::printf( "EFD, one core, %d modes, zero padding, no ramp removal\n",

@@ -24,261 +24,6 @@ float radToCycles( float dt )
 }
 
 
-/* kissfft handles factors 2, 3, 4 and 5 with dedicated butterflies, and any
-   other prime p with a generic O(p) one: a trace whose transform length has
-   a large prime factor (2 x a prime sample count) would cost O(N^2). Such
-   lengths go through Bluestein's chirp-z convolution instead, made of
-   power-of-two transforms of the same engine. */
-
-bool hasFastFactors( int nfft )
-{
-    for ( int p : { 2, 3, 5 } )
-	while ( nfft % p == 0 )
-	    nfft /= p;
-    return nfft == 1;
-}
-
-
-/* The generic butterfly costs about p per sample and prime factor p; small
-   primes such as 7, 11 and 13 stay cheaper than the chirp-z route (two
-   power-of-two transforms of at least twice the length plus three products),
-   so those lengths go straight to the engine. Rough units: one per sample
-   and radix-2..5 stage, 0.7 p per sample and generic stage. */
-
-double directCost( int nfft )
-{
-    double perSample = 0.;
-    int rest = nfft;
-    while ( rest % 4 == 0 ) { rest /= 4; perSample += 1.; }
-    for ( int p : { 2, 3, 5 } )
-	while ( rest % p == 0 ) { rest /= p; perSample += 1.; }
-    for ( int p=7; rest>1; p+=2 )
-    {
-	if ( double(p)*p > rest )
-	    p = rest;	// what is left is prime
-	while ( rest % p == 0 ) { rest /= p; perSample += 0.7 * p; }
-    }
-    return perSample * nfft;
-}
-
-
-double chirpCost( int nfft )
-{
-    int convsz = 1, stages = 0;
-    while ( convsz < 2*nfft - 1 ) { convsz *= 2; stages++; }
-    // radix-4 stages, a radix-2 one for odd powers
-    const double perSample = stages / 2 + stages % 2;
-    return 2. * perSample * convsz + 3. * convsz;
-}
-
-
-bool directIsCheaper( int nfft )
-{
-    return directCost( nfft ) <= chirpCost( nfft );
-}
-
-
-// The chirp of one length and the transform of its convolution kernel, kept
-// per thread for the last length used: every trace of a run has one length.
-struct Chirp
-{
-    int			nfft_		= 0;
-    int			convsz_		= 0;
-    Eigen::VectorXcf	w_;		// exp(-i pi t^2 / N)
-    Eigen::VectorXcf	kernelspec_;
-
-    void		prepare(int nfft,Eigen::FFT<float>&);
-};
-
-
-void Chirp::prepare( int nfft, Eigen::FFT<float>& fft )
-{
-    if ( nfft == nfft_ )
-	return;
-
-    convsz_ = 1;
-    while ( convsz_ < 2*nfft - 1 )
-	convsz_ *= 2;
-
-    w_.resize( nfft );
-    const long long twon = 2LL * nfft;
-    for ( long long t=0; t<nfft; t++ )
-    {
-	// t^2 modulo 2N keeps the angle small and exact.
-	const double ang = -M_PI * double( (t*t) % twon ) / double(nfft);
-	w_[t] = std::complex<float>( float(std::cos(ang)),
-				     float(std::sin(ang)) );
-    }
-
-    Eigen::VectorXcf kernel = Eigen::VectorXcf::Zero( convsz_ );
-    kernel[0] = std::conj( w_[0] );
-    for ( int t=1; t<nfft; t++ )
-	kernel[t] = kernel[convsz_-t] = std::conj( w_[t] );
-    fft.fwd( kernelspec_, kernel );
-    nfft_ = nfft;
-}
-
-
-// Unscaled forward DFT of any length through the chirp-z convolution.
-void chirpForward( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
-		   Eigen::VectorXcf& out )
-{
-    thread_local Chirp chirp;
-    const int nfft = int( in.size() );
-    chirp.prepare( nfft, fft );
-
-    Eigen::VectorXcf a = Eigen::VectorXcf::Zero( chirp.convsz_ );
-    a.head( nfft ) = in.cwiseProduct( chirp.w_ );
-    Eigen::VectorXcf aspec;
-    fft.fwd( aspec, a );
-    aspec = aspec.cwiseProduct( chirp.kernelspec_ );
-    Eigen::VectorXcf conv;
-    fft.inv( conv, aspec );
-    out = conv.head( nfft ).cwiseProduct( chirp.w_ );
-}
-
-
-// Unscaled forward DFT of a length without fast factors: by the engine when
-// its butterflies are cheap enough, else through the chirp-z convolution.
-void awkwardForward( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
-		     Eigen::VectorXcf& out )
-{
-    if ( directIsCheaper(int(in.size())) )
-	fft.fwd( out, in );
-    else
-	chirpForward( fft, in, out );
-}
-
-
-// exp(-2 pi i k / N) for k = 0..N/2, kept per thread for the last length.
-const Eigen::VectorXcf& halfTwiddles( int nfft )
-{
-    thread_local int lastnfft = 0;
-    thread_local Eigen::VectorXcf tw;
-    if ( nfft != lastnfft )
-    {
-	tw.resize( nfft/2 + 1 );
-	for ( int k=0; k<=nfft/2; k++ )
-	{
-	    const double ang = -2. * M_PI * double(k) / double(nfft);
-	    tw[k] = std::complex<float>( float(std::cos(ang)),
-					 float(std::sin(ang)) );
-	}
-	lastnfft = nfft;
-    }
-    return tw;
-}
-
-
-// Forward transform of a real signal, full spectrum.
-void forwardReal( Eigen::FFT<float>& fft, Eigen::ArrayXf& in,
-		  Eigen::VectorXcf& out )
-{
-    const int nfft = int( in.size() );
-    if ( nfft == 1 )
-	{ out = Eigen::VectorXcf::Constant( 1, in[0] ); return; }
-    if ( hasFastFactors(nfft) )
-	{ fft.fwd( out, in.matrix() ); return; }
-
-    out.resize( nfft );
-    if ( nfft % 2 )
-	awkwardForward( fft, in.matrix().cast<std::complex<float>>(), out );
-    else
-    {
-	// Even and odd samples as one complex signal of half the length.
-	const int m = nfft / 2;
-	const Eigen::VectorXcf packed = Eigen::Map<const Eigen::VectorXcf>(
-		reinterpret_cast<const std::complex<float>*>(in.data()), m );
-	Eigen::VectorXcf z;
-	awkwardForward( fft, packed, z );
-	const Eigen::VectorXcf& tw = halfTwiddles( nfft );
-	const std::complex<float> minushalfi( 0.f, -0.5f );
-	for ( int k=0; k<=m; k++ )
-	{
-	    const std::complex<float> zk = z[k % m];
-	    const std::complex<float> zc = std::conj( z[(m-k) % m] );
-	    const std::complex<float> even = 0.5f * ( zk + zc );
-	    const std::complex<float> odd = minushalfi * ( zk - zc );
-	    out[k] = even + tw[k] * odd;
-	}
-    }
-
-    // A real signal: exact conjugate mirror, real DC and Nyquist.
-    out[0] = out[0].real();
-    if ( nfft % 2 == 0 )
-	out[nfft/2] = out[nfft/2].real();
-    for ( int k=nfft/2+1; k<nfft; k++ )
-	out[k] = std::conj( out[nfft-k] );
-}
-
-
-// Inverse transform scaled by 1/N, of a full complex spectrum.
-void inverseComplex( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
-		     Eigen::VectorXcf& out )
-{
-    const int nfft = int( in.size() );
-    if ( hasFastFactors(nfft) )
-	{ fft.inv( out, in ); return; }
-
-    awkwardForward( fft, in.conjugate(), out );
-    out = out.conjugate() * float( 1. / nfft );
-}
-
-
-// Real inverse scaled by 1/N: reads bins 0..N/2 only and takes the upper
-// half as their conjugate mirror; the imaginary parts of DC and Nyquist have
-// no effect.
-void inverseReal( Eigen::FFT<float>& fft, const Eigen::VectorXcf& in,
-		  Eigen::VectorXf& out )
-{
-    const int nfft = int( in.size() );
-    if ( hasFastFactors(nfft) )
-	{ fft.inv( out, in ); return; }
-
-    const int m = nfft / 2;
-    auto bin = [&in,nfft,m]( int k ) -> std::complex<float>
-    {
-	return k == 0 || (k == m && nfft % 2 == 0)
-	    ? std::complex<float>( in[k].real(), 0.f ) : in[k];
-    };
-
-    out.resize( nfft );
-    if ( nfft % 2 )
-    {
-	Eigen::VectorXcf full( nfft );
-	for ( int k=0; k<=m; k++ )
-	{
-	    full[k] = bin( k );
-	    if ( k > 0 )
-		full[nfft-k] = std::conj( full[k] );
-	}
-	Eigen::VectorXcf res;
-	inverseComplex( fft, full, res );
-	out = res.real();
-	return;
-    }
-
-    // Undo the even/odd packing of forwardReal, then one half-length inverse.
-    const Eigen::VectorXcf& tw = halfTwiddles( nfft );
-    Eigen::VectorXcf packed( m );
-    const std::complex<float> i( 0.f, 1.f );
-    for ( int k=0; k<m; k++ )
-    {
-	const std::complex<float> xk = bin( k );
-	const std::complex<float> xc = std::conj( bin(m-k) );
-	const std::complex<float> even = 0.5f * ( xk + xc );
-	const std::complex<float> odd = 0.5f * ( xk - xc ) * std::conj( tw[k] );
-	packed[k] = even + i * odd;
-    }
-    Eigen::VectorXcf res;
-    inverseComplex( fft, packed, res );
-    for ( int t=0; t<m; t++ )
-    {
-	out[2*t] = res[t].real();
-	out[2*t+1] = res[t].imag();
-    }
-}
-
 } // namespace
 
 
@@ -417,7 +162,12 @@ void EFD::computeFreq( const Eigen::ArrayXf& trace )
     if ( taperlen_ > 0 )
 	cosTaper( taperlen_, p );
 
-    forwardReal( fft_, p, spectrum_ );
+    // Bins 0..N/2 straight into the spectrum, the rest their mirror.
+    const int nfft = int( p.size() );
+    spectrum_.resize( nfft );
+    fft_.forwardReal( p.data(), spectrum_.data(), nfft );
+    for ( int k=nfft/2+1; k<nfft; k++ )
+	spectrum_[k] = std::conj( spectrum_[nfft-k] );
 }
 
 
@@ -436,12 +186,14 @@ void EFD::computeFreqSegments()
 	if ( mag[k] > mag[k-1] && mag[k] > mag[k+1] )
 	    peaks.push_back( k );
 
-    // Stable, so equal peaks keep ascending bin order whatever their number.
-    std::stable_sort( peaks.begin(), peaks.end(),
-		      [&mag]( int a, int b ) { return mag[a] > mag[b]; } );
-
+    /* Strongest first, equal peaks in ascending bin order whatever their
+       number: the order of a stable sort on the amplitude alone. Only the
+       strongest few are needed, so only those are sorted. */
     const int nrmodes = int( std::min<size_t>( peaks.size(),
 					size_t(std::max(maxnrmodes_,0)) ) );
+    std::partial_sort( peaks.begin(), peaks.begin()+nrmodes, peaks.end(),
+		       [&mag]( int a, int b )
+		       { return mag[a] > mag[b] || (mag[a] == mag[b] && a < b); } );
     rankidx_.resize( nrmodes );
     for ( int j=0; j<nrmodes; j++ )
 	rankidx_[j] = peaks[j];
@@ -502,25 +254,42 @@ Eigen::VectorXcf EFD::computeAnalyticSignalSpectrum( int mode ) const
 
 Eigen::ArrayXf EFD::getMode( int mode )
 {
-    const Eigen::VectorXcf modespec = computeModeSpectrum( mode );
-    if ( modespec.size() == 0 )
+    if ( !isValidMode(mode) )
 	return Eigen::ArrayXf();
 
-    Eigen::VectorXf sig;
-    inverseReal( fft_, modespec, sig );
-    return sig.segment( windowStart(), outsize() ).array();
+    // The band on a zero half spectrum, then one real inverse.
+    const int nfft = freqsize();
+    const int lo = bounds_[mode] == 0 ? 0 : bounds_[mode] + 1;
+    const int hi = bounds_[mode+1];
+    // halfspec_ is all zeros between calls: only the band is set and reset
+    if ( int(halfspec_.size()) != nfft/2 + 1 )
+	halfspec_.assign( nfft/2 + 1, std::complex<float>(0.f) );
+    std::copy( spectrum_.data()+lo, spectrum_.data()+hi+1,
+	       halfspec_.begin()+lo );
+    sig_.resize( nfft );
+    fft_.inverseReal( halfspec_.data(), sig_.data(), nfft );
+    std::fill( halfspec_.begin()+lo, halfspec_.begin()+hi+1,
+	       std::complex<float>(0.f) );
+
+    const float scale = float( 1. / nfft );
+    const int start = windowStart();
+    Eigen::ArrayXf res( outsize() );
+    for ( Eigen::Index t=0; t<res.size(); t++ )
+	res[t] = sig_[start+t] * scale;
+    return res;
 }
 
 
 Eigen::ArrayXcf EFD::getModeAnalyticSignal( int mode )
 {
-    const Eigen::VectorXcf aspec = computeAnalyticSignalSpectrum( mode );
+    Eigen::VectorXcf aspec = computeAnalyticSignalSpectrum( mode );
     if ( aspec.size() == 0 )
 	return Eigen::ArrayXcf();
 
-    Eigen::VectorXcf sig;
-    inverseComplex( fft_, aspec, sig );
-    return sig.segment( windowStart(), outsize() ).array();
+    const int nfft = int( aspec.size() );
+    fft_.inverse( aspec.data(), aspec.data(), nfft );
+    return aspec.segment( windowStart(), outsize() ).array()
+	 * float( 1. / nfft );
 }
 
 

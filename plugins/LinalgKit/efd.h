@@ -4,7 +4,9 @@
 #include "linalgkitmod.h"
 
 #include <Eigen/Core>
-#include <unsupported/Eigen/FFT>
+#include "orvfft.h"
+#include <complex>
+#include <vector>
 
 /*!\brief Splits a trace into modes: the strongest interior maxima of its
   amplitude spectrum are the mode centres, the spectrum is cut at the lowest
@@ -61,10 +63,14 @@ protected:
     Eigen::ArrayXi	rankidx_;
     Eigen::ArrayXi	bounds_;
     Eigen::VectorXcf	spectrum_;
-    Eigen::FFT<float>	fft_;
+    OrvFFT::Transform<float> fft_;
 
 private:
 
     int			nrModes() const;
     int			windowStart() const;
+
+    // Work buffers of the mode transforms, kept between calls
+    std::vector<std::complex<float>> halfspec_;
+    std::vector<float>	sig_;
 };

@@ -1,0 +1,664 @@
+#pragma once
+// Discrete Fourier transforms of any length, in float or double, with plans
+// kept per length: complex transforms, and real ones through a complex
+// transform of half the length.
+//
+// Lengths made of 2, 3, 4 and 5 run as a self-sorting (Stockham) mixed-radix
+// transform. Other small primes get a generic butterfly; a length with a
+// large prime factor goes through Bluestein's chirp-z convolution at a fast
+// length, so no length costs O(n^2). Forward transforms are unscaled
+// (e^-i), inverse transforms unscaled (e^+i): divide by n yourself.
+//
+// One object serves one thread at a time (its work buffers are shared by
+// every call); copies are independent.
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+// Butterflies inlined into their loops even at -O2
+#define mFFTInline __attribute__((always_inline))
+
+namespace OrvFFT
+{
+
+// The smallest length >= n whose only prime factors are 2, 3 and 5.
+inline int fastSize( int n )
+{
+    if ( n <= 1 )
+	return 1;
+    for ( int m=n; ; m++ )
+    {
+	int rest = m;
+	for ( int p : { 2, 3, 5 } )
+	    while ( rest % p == 0 )
+		rest /= p;
+	if ( rest == 1 )
+	    return m;
+    }
+}
+
+
+template <class T>
+class Transform
+{
+public:
+    typedef std::complex<T>	Cplx;
+
+    // out[k] = sum_t in[t] e^(-2 pi i k t / n). in and out may be the same.
+    void		forward(const Cplx* in,Cplx* out,int n);
+    // out[t] = sum_k in[k] e^(+2 pi i k t / n), unscaled.
+    void		inverse(const Cplx* in,Cplx* out,int n);
+    // Bins 0..n/2 of the forward transform of n real samples.
+    void		forwardReal(const T* in,Cplx* out,int n);
+    /* n real samples from bins 0..n/2, unscaled. The bins above n/2 are
+       taken as the conjugate mirror, so the imaginary parts of bin 0 and
+       (n even) bin n/2 have no effect. */
+    void		inverseReal(const Cplx* in,T* out,int n);
+
+private:
+
+    // A complex forward transform of one length.
+    struct Plan
+    {
+	int			n_ = 0;
+	std::vector<int>	radices_;
+	std::vector<Cplx>	twiddles_;	// per stage, (p-1) per group
+	std::vector<Cplx>	roots_;		// e^(-2 pi i k/p), generic p
+	// Bluestein: chirp, kernel spectrum scaled by 1/m, plan of length m
+	std::vector<Cplx>	chirp_;
+	std::vector<Cplx>	kernel_;
+	std::shared_ptr<Plan>	conv_;
+
+	void			make(int n);
+	void			run(Cplx* data,Cplx* work) const;
+	void			runDirect(Cplx* data,Cplx* work) const;
+	void			runChirp(Cplx* data,Cplx* work) const;
+    };
+
+    // Half-length packing of a real transform of length n.
+    struct RealPlan
+    {
+	int			n_ = 0;
+	std::vector<Cplx>	twiddles_;	// e^(-2 pi i k/n), k=0..n/2
+    };
+
+    const Plan&		plan(int n);
+    const RealPlan&	realPlan(int n);
+
+    std::vector<std::shared_ptr<Plan>>	plans_;
+    std::vector<RealPlan>		realplans_;
+    std::vector<Cplx>			buf_, work_;
+};
+
+
+namespace Impl
+{
+
+// The plain product: no recovery of infinite parts from NaN, which would
+// otherwise be a library call per product without -fcx-fortran-rules.
+template <class T>
+inline std::complex<T> mul( const std::complex<T>& a, const std::complex<T>& b )
+{
+    return std::complex<T>( a.real()*b.real() - a.imag()*b.imag(),
+			    a.real()*b.imag() + a.imag()*b.real() );
+}
+
+template <class T>
+inline std::complex<T> unitRoot( long long k, long long n )
+{
+    // k reduced modulo n keeps the angle small and exact in double
+    const double ang = -2. * M_PI * double( k % n ) / double( n );
+    return std::complex<T>( T(std::cos(ang)), T(std::sin(ang)) );
+}
+
+// Work units of a direct run: about one per sample and radix-2..5 stage,
+// about 0.7 p per sample and generic stage of prime p.
+/* Lanes: a butterfly is written once for one complex value (std::complex)
+   and for two complex floats in one 128-bit vector, [re0 im0 re1 im1]. */
+
+typedef float Float2C __attribute__((vector_size(16)));
+
+template <class T>
+inline mFFTInline std::complex<T> mulW( const std::complex<T>& a,
+					const std::complex<T>& w )
+{ return mul( a, w ); }
+
+inline mFFTInline Float2C mulW( Float2C a, Float2C w )
+{
+    const Float2C wr = __builtin_shufflevector( w, w, 0, 0, 2, 2 );
+    const Float2C wi = __builtin_shufflevector( w, w, 1, 1, 3, 3 );
+    const Float2C sw = __builtin_shufflevector( a, a, 1, 0, 3, 2 );
+    const Float2C sign = { -1.f, 1.f, -1.f, 1.f };
+    return a*wr + sw*wi*sign;
+}
+
+// -i a
+template <class T>
+inline mFFTInline std::complex<T> minusI( const std::complex<T>& a )
+{ return std::complex<T>( a.imag(), -a.real() ); }
+
+inline mFFTInline Float2C minusI( Float2C a )
+{
+    const Float2C sign = { 1.f, -1.f, 1.f, -1.f };
+    return __builtin_shufflevector( a, a, 1, 0, 3, 2 ) * sign;
+}
+
+inline mFFTInline Float2C load2( const std::complex<float>* p )
+{
+    Float2C v;
+    std::memcpy( &v, static_cast<const void*>(p), sizeof(v) );
+    return v;
+}
+
+inline mFFTInline void store2( std::complex<float>* p, Float2C v )
+{ std::memcpy( static_cast<void*>(p), &v, sizeof(v) ); }
+
+inline mFFTInline Float2C loadPair( const std::complex<float>* a,
+				    const std::complex<float>* b )
+{ return Float2C{ a->real(), a->imag(), b->real(), b->imag() }; }
+
+inline mFFTInline void storePair( std::complex<float>* a,
+				  std::complex<float>* b, Float2C v )
+{ *a = std::complex<float>( v[0], v[1] ); *b = std::complex<float>( v[2], v[3] ); }
+
+// [a b] -> [b a]
+inline mFFTInline Float2C swapHalves( Float2C v )
+{ return __builtin_shufflevector( v, v, 2, 3, 0, 1 ); }
+
+inline mFFTInline Float2C conj2( Float2C v )
+{ const Float2C sign = { 1.f, -1.f, 1.f, -1.f }; return v * sign; }
+
+// (re, im) -> (im, re)
+inline mFFTInline Float2C swapParts( Float2C v )
+{ return __builtin_shufflevector( v, v, 1, 0, 3, 2 ); }
+
+inline mFFTInline Float2C dup( const std::complex<float>& w )
+{ return Float2C{ w.real(), w.imag(), w.real(), w.imag() }; }
+
+
+/* The p-point forward transform of a[0..p-1] in place, outputs k >= 1
+   twiddled by w[k-1] (not in the last stage, whose twiddles are all 1). */
+template <int P, class V, class T, bool Tw>
+inline mFFTInline void butterfly( V* a, const V* w )
+{
+    auto tw = [w]( V v, int k ) mFFTInline { return Tw ? mulW( v, w[k] ) : v; };
+    if constexpr ( P == 2 )
+    {
+	const V a0 = a[0], a1 = a[1];
+	a[0] = a0 + a1;
+	a[1] = tw( a0 - a1, 0 );
+    }
+    else if constexpr ( P == 3 )
+    {
+	const T h = T( 0.86602540378443864676 );	// sqrt(3)/2
+	const V t1 = a[1] + a[2];
+	const V t2 = a[0] - T(0.5) * t1;
+	const V t3 = h * minusI( a[1] - a[2] );
+	a[0] = a[0] + t1;
+	a[1] = tw( t2 + t3, 0 );
+	a[2] = tw( t2 - t3, 1 );
+    }
+    else if constexpr ( P == 4 )
+    {
+	const V t0 = a[0] + a[2], t1 = a[0] - a[2];
+	const V t2 = a[1] + a[3], t3 = minusI( a[1] - a[3] );
+	a[0] = t0 + t2;
+	a[1] = tw( t1 + t3, 0 );
+	a[2] = tw( t0 - t2, 1 );
+	a[3] = tw( t1 - t3, 2 );
+    }
+    else if constexpr ( P == 5 )
+    {
+	const T c1 = T( 0.30901699437494742410 );	// cos(2 pi/5)
+	const T c2 = T( -0.80901699437494742410 );	// cos(4 pi/5)
+	const T s1 = T( 0.95105651629515357212 );	// sin(2 pi/5)
+	const T s2 = T( 0.58778525229247312917 );	// sin(4 pi/5)
+	const V a0 = a[0];
+	const V t1 = a[1] + a[4], t2 = a[2] + a[3];
+	const V t3 = a[1] - a[4], t4 = a[2] - a[3];
+	const V r1 = a0 + c1*t1 + c2*t2;
+	const V r2 = a0 + c2*t1 + c1*t2;
+	const V i1 = minusI( s1*t3 + s2*t4 );
+	const V i2 = minusI( s2*t3 - s1*t4 );
+	a[0] = a0 + t1 + t2;
+	a[1] = tw( r1 + i1, 0 );
+	a[2] = tw( r2 + i2, 1 );
+	a[3] = tw( r2 - i2, 2 );
+	a[4] = tw( r1 - i1, 3 );
+    }
+}
+
+
+/* One stage of radix P: groups i = 0..m-1, stride positions q = 0..s-1.
+   Float runs two positions (or, in the first stage, two groups) at once. */
+template <int P, class T, bool Tw>
+void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
+	      const std::complex<T>* tw )
+{
+    typedef std::complex<T> Cplx;
+    constexpr bool simd = std::is_same<T,float>::value;
+    const int sm = s * m;
+    auto scalarOne = [&]( int i, int q ) mFFTInline
+    {
+	Cplx a[P];
+	for ( int r=0; r<P; r++ )
+	    a[r] = x[q + s*i + r*sm];
+	butterfly<P,Cplx,T,Tw>( a, tw + (P-1)*i );
+	for ( int k=0; k<P; k++ )
+	    y[q + s*P*i + k*s] = a[k];
+    };
+
+    if ( s == 1 )
+    {
+	int i = 0;
+	if constexpr ( simd )
+	    for ( ; i+1<m; i+=2 )
+	    {
+		Float2C a[P], w[P-1];
+		for ( int r=0; r<P; r++ )
+		    a[r] = load2( x + i + r*m );
+		for ( int k=0; k<P-1; k++ )
+		    w[k] = loadPair( tw + (P-1)*i + k, tw + (P-1)*(i+1) + k );
+		butterfly<P,Float2C,T,Tw>( a, w );
+		for ( int k=0; k<P; k++ )
+		    storePair( y + P*i + k, y + P*(i+1) + k, a[k] );
+	    }
+	for ( ; i<m; i++ )
+	    scalarOne( i, 0 );
+	return;
+    }
+
+    for ( int i=0; i<m; i++ )
+    {
+	int q = 0;
+	if constexpr ( simd )
+	{
+	    Float2C w[P-1];
+	    for ( int k=0; k<P-1; k++ )
+		w[k] = dup( tw[(P-1)*i + k] );
+	    for ( ; q+1<s; q+=2 )
+	    {
+		Float2C a[P];
+		for ( int r=0; r<P; r++ )
+		    a[r] = load2( x + q + s*i + r*sm );
+		butterfly<P,Float2C,T,Tw>( a, w );
+		for ( int k=0; k<P; k++ )
+		    store2( y + q + s*P*i + k*s, a[k] );
+	    }
+	}
+	for ( ; q<s; q++ )
+	    scalarOne( i, q );
+    }
+}
+
+
+template <int P, class T>
+void stage( const std::complex<T>* x, std::complex<T>* y, int m, int s,
+	    const std::complex<T>* tw )
+{
+    if ( m == 1 )
+	stageOf<P,T,false>( x, y, m, s, tw );
+    else
+	stageOf<P,T,true>( x, y, m, s, tw );
+}
+
+
+inline double directCost( int n, std::vector<int>* radices=nullptr )
+{
+    double cost = 0.;
+    int rest = n;
+    auto take = [&]( int p, double c )
+    {
+	while ( rest % p == 0 )
+	{
+	    rest /= p; cost += c;
+	    if ( radices ) radices->push_back( p );
+	}
+    };
+    take( 4, 1. );
+    take( 2, 1. );
+    take( 3, 1. );
+    take( 5, 1. );
+    for ( int p=7; rest>1; p+=2 )
+    {
+	if ( (long long)p*p > rest )
+	    p = rest;	// what is left is prime
+	take( p, 0.7 * p );
+    }
+    return cost * n;
+}
+
+inline double chirpCost( int n )
+{
+    const int m = fastSize( 2*n - 1 );
+    return 2. * directCost( m ) + 4. * m;
+}
+
+} // namespace Impl
+
+
+template <class T>
+void Transform<T>::Plan::make( int n )
+{
+    n_ = n;
+    radices_.clear();
+    const bool direct = n < 64 || Impl::directCost( n )
+					<= Impl::chirpCost( n );
+    if ( !direct )
+    {
+	const int m = fastSize( 2*n - 1 );
+	chirp_.resize( n );
+	for ( long long t=0; t<n; t++ )
+	    chirp_[t] = Impl::unitRoot<T>( t*t, 2LL*n );	// e^(-i pi t^2/n)
+	conv_ = std::make_shared<Plan>();
+	conv_->make( m );
+	std::vector<Cplx> kern( m, Cplx(0) ), work( m );
+	const T scale = T( 1. / m );
+	kern[0] = std::conj( chirp_[0] ) * scale;
+	for ( int t=1; t<n; t++ )
+	    kern[t] = kern[m-t] = std::conj( chirp_[t] ) * scale;
+	conv_->run( kern.data(), work.data() );
+	kernel_ = kern;
+	return;
+    }
+
+    Impl::directCost( n, &radices_ );
+    twiddles_.clear();
+    roots_.clear();
+    int len = n;
+    for ( int p : radices_ )
+    {
+	const int m = len / p;
+	for ( int i=0; i<m; i++ )
+	    for ( int k=1; k<p; k++ )
+		twiddles_.push_back( Impl::unitRoot<T>( (long long)i*k, len ) );
+	if ( p > 5 )
+	    for ( int k=0; k<p; k++ )
+		roots_.push_back( Impl::unitRoot<T>( k, p ) );
+	len = m;
+    }
+}
+
+
+template <class T>
+void Transform<T>::Plan::run( Cplx* data, Cplx* work ) const
+{
+    if ( conv_ )
+	runChirp( data, work );
+    else
+	runDirect( data, work );
+}
+
+
+/* Decimation in frequency, self-sorting: a stage of radix p over the
+   current length len with stride s reads x[q + s(i + r m)], r = 0..p-1,
+   takes their p-point transform and writes it, twiddled by
+   e^(-2 pi i i k / len), to y[q + s(p i + k)]. */
+
+template <class T>
+void Transform<T>::Plan::runDirect( Cplx* data, Cplx* work ) const
+{
+    Cplx* x = data;
+    Cplx* y = work;
+    int len = n_, s = 1;
+    const Cplx* tw = twiddles_.data();
+    const Cplx* roots = roots_.data();
+    std::vector<Cplx> a, b;
+    for ( int p : radices_ )
+    {
+	const int m = len / p;
+	const int sm = s * m;
+	if ( p == 4 )
+	    Impl::stage<4,T>( x, y, m, s, tw );
+	else if ( p == 2 )
+	    Impl::stage<2,T>( x, y, m, s, tw );
+	else if ( p == 3 )
+	    Impl::stage<3,T>( x, y, m, s, tw );
+	else if ( p == 5 )
+	    Impl::stage<5,T>( x, y, m, s, tw );
+	else
+	{
+	    /* Any odd prime: pairs r, p-r share their cosines and sines,
+	       and outputs k, p-k share their sums. */
+	    const int h = p / 2;
+	    a.resize( p ); b.resize( p );
+	    for ( int i=0; i<m; i++ )
+	    {
+		const Cplx* w = tw + (p-1)*i;
+		for ( int q=0; q<s; q++ )
+		{
+		    const Cplx* xi = x + q + s*i;
+		    const Cplx a0 = xi[0];
+		    Cplx sum = a0;
+		    for ( int r=1; r<=h; r++ )
+		    {
+			const Cplx ar = xi[r*sm], ap = xi[(p-r)*sm];
+			a[r] = ar + ap;		// cosine part
+			b[r] = ar - ap;		// sine part
+			sum += a[r];
+		    }
+		    Cplx* yi = y + q + s*p*i;
+		    yi[0] = sum;
+		    for ( int k=1; k<=h; k++ )
+		    {
+			Cplx re = a0, im( 0 );
+			int rk = 0;
+			for ( int r=1; r<=h; r++ )
+			{
+			    rk += k; if ( rk >= p ) rk -= p;
+			    re += roots[rk].real() * a[r];
+			    im -= roots[rk].imag() * b[r];	// + sin * b
+			}
+			yi[k*s] = Impl::mul( re + Impl::minusI(im), w[k-1] );
+			yi[(p-k)*s] = Impl::mul( re - Impl::minusI(im), w[p-k-1] );
+		    }
+		}
+	    }
+	    roots += p;
+	}
+	tw += size_t(m) * (p-1);
+	std::swap( x, y );
+	len = m;
+	s *= p;
+    }
+    if ( x != data )
+	std::copy( x, x+n_, data );
+}
+
+
+template <class T>
+void Transform<T>::Plan::runChirp( Cplx* data, Cplx* work ) const
+{
+    // work holds 2m: the convolution and the inner plan's work buffer
+    const int n = n_, m = conv_->n_;
+    Cplx* a = work;
+    for ( int t=0; t<n; t++ )
+	a[t] = Impl::mul( data[t], chirp_[t] );
+    std::fill( a+n, a+m, Cplx(0) );
+    conv_->run( a, work+m );
+    // inverse as the conjugate of a forward transform of the conjugate
+    for ( int k=0; k<m; k++ )
+	a[k] = std::conj( Impl::mul(a[k],kernel_[k]) );
+    conv_->run( a, work+m );
+    for ( int k=0; k<n; k++ )
+	data[k] = Impl::mul( std::conj(a[k]), chirp_[k] );
+}
+
+
+template <class T>
+const typename Transform<T>::Plan& Transform<T>::plan( int n )
+{
+    for ( const auto& p : plans_ )
+	if ( p->n_ == n )
+	    return *p;
+    auto p = std::make_shared<Plan>();
+    p->make( n );
+    if ( plans_.size() >= 4 )
+	plans_.erase( plans_.begin() );
+    plans_.push_back( p );
+    const int worksz = p->conv_ ? 2*p->conv_->n_ : n;
+    if ( int(work_.size()) < worksz )
+	work_.resize( worksz );
+    return *p;
+}
+
+
+template <class T>
+const typename Transform<T>::RealPlan& Transform<T>::realPlan( int n )
+{
+    for ( const RealPlan& rp : realplans_ )
+	if ( rp.n_ == n )
+	    return rp;
+    RealPlan rp;
+    rp.n_ = n;
+    rp.twiddles_.resize( n/2 + 1 );
+    for ( int k=0; k<=n/2; k++ )
+	rp.twiddles_[k] = Impl::unitRoot<T>( k, n );
+    if ( realplans_.size() >= 4 )
+	realplans_.erase( realplans_.begin() );
+    realplans_.push_back( rp );
+    return realplans_.back();
+}
+
+
+template <class T>
+void Transform<T>::forward( const Cplx* in, Cplx* out, int n )
+{
+    if ( n < 1 )
+	return;
+    const Plan& p = plan( n );
+    if ( in != out )
+	std::copy( in, in+n, out );
+    p.run( out, work_.data() );
+}
+
+
+template <class T>
+void Transform<T>::inverse( const Cplx* in, Cplx* out, int n )
+{
+    if ( n < 1 )
+	return;
+    const Plan& p = plan( n );
+    for ( int k=0; k<n; k++ )
+	out[k] = std::conj( in[k] );
+    p.run( out, work_.data() );
+    for ( int k=0; k<n; k++ )
+	out[k] = std::conj( out[k] );
+}
+
+
+template <class T>
+void Transform<T>::forwardReal( const T* in, Cplx* out, int n )
+{
+    if ( n < 1 )
+	return;
+    if ( n % 2 )
+    {
+	if ( int(buf_.size()) < n )
+	    buf_.resize( n );
+	for ( int t=0; t<n; t++ )
+	    buf_[t] = Cplx( in[t], T(0) );
+	forward( buf_.data(), buf_.data(), n );
+	std::copy( buf_.begin(), buf_.begin()+n/2+1, out );
+	out[0] = out[0].real();
+	return;
+    }
+
+    // Even and odd samples as one complex signal of half the length.
+    const int m = n / 2;
+    const RealPlan& rp = realPlan( n );
+    if ( int(buf_.size()) < m )
+	buf_.resize( m );
+    Cplx* z = buf_.data();
+    // samples 2t and 2t+1 are already laid out as one complex value
+    std::memcpy( static_cast<void*>(z), in, sizeof(T)*2*m );
+    forward( z, z, m );
+    const Cplx* tw = rp.twiddles_.data();
+    // exactly real DC and Nyquist
+    out[0] = z[0].real() + z[0].imag();
+    out[m] = z[0].real() - z[0].imag();
+    int k = 1;
+    if constexpr ( std::is_same<T,float>::value )
+	for ( ; k+1<m; k+=2 )
+	{
+	    using namespace Impl;
+	    const Float2C zk = load2( z+k );
+	    const Float2C zc = conj2( swapHalves( load2(z+m-k-1) ) );
+	    const Float2C even = 0.5f * ( zk + zc );
+	    const Float2C odd = minusI( 0.5f * ( zk - zc ) );
+	    store2( out+k, even + mulW( odd, load2(tw+k) ) );
+	}
+    for ( ; k<m; k++ )
+    {
+	const Cplx zk = z[k], zc = std::conj( z[m-k] );
+	const Cplx even = T(0.5) * ( zk + zc );
+	const Cplx d = T(0.5) * ( zk - zc );
+	const Cplx odd( d.imag(), -d.real() );	// -i/2 (zk - zc)
+	out[k] = even + Impl::mul( tw[k], odd );
+    }
+}
+
+
+template <class T>
+void Transform<T>::inverseReal( const Cplx* in, T* out, int n )
+{
+    if ( n < 1 )
+	return;
+    const int m = n / 2;
+    if ( int(buf_.size()) < n+1 )
+	buf_.resize( n+1 );
+    Cplx* z = buf_.data();
+    if ( n % 2 )
+    {
+	z[0] = in[0].real();
+	for ( int k=1; k<=m; k++ )
+	{
+	    z[k] = in[k];
+	    z[n-k] = std::conj( in[k] );
+	}
+	inverse( z, z, n );
+	for ( int t=0; t<n; t++ )
+	    out[t] = z[t].real();
+	return;
+    }
+
+    /* Undo the packing of forwardReal, then one half-length inverse, run
+       as the conjugate of a forward transform of the conjugate. */
+    const RealPlan& rp = realPlan( n );
+    const Cplx* tw = rp.twiddles_.data();
+    const Plan& p = plan( m );
+    // DC and Nyquist: real parts only
+    const T dc = in[0].real(), nyq = in[m].real();
+    z[0] = Cplx( dc + nyq, T(0) ) - Cplx( T(0), dc - nyq );
+    int k = 1;
+    if constexpr ( std::is_same<T,float>::value )
+	for ( ; k+1<m; k+=2 )
+	{
+	    using namespace Impl;
+	    const Float2C xk = load2( in+k );
+	    const Float2C xc = conj2( swapHalves( load2(in+m-k-1) ) );
+	    const Float2C even = xk + xc;
+	    const Float2C odd = mulW( xk - xc, conj2( load2(tw+k) ) );
+	    store2( z+k, conj2( even ) - swapParts( odd ) );
+	}
+    for ( ; k<m; k++ )
+    {
+	const Cplx xk = in[k], xc = std::conj( in[m-k] );
+	const Cplx even = xk + xc;
+	const Cplx odd = Impl::mul( xk - xc, std::conj(tw[k]) );
+	// conj( even + i odd )
+	z[k] = Cplx( even.real() - odd.imag(), -even.imag() - odd.real() );
+    }
+    p.run( z, work_.data() );
+    // the conjugate, laid out as samples 2t and 2t+1
+    for ( int t=0; t<m; t++ )
+	z[t] = std::conj( z[t] );
+    std::memcpy( out, static_cast<const void*>(z), sizeof(T)*2*m );
+}
+
+} // namespace OrvFFT
