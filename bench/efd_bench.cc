@@ -4,6 +4,11 @@
 // Per trace length: traces per second for the modes workload (setInput, then
 // every mode's signal) and the spectrum workload (setInput, then every mode's
 // Hilbert frequency), then the numpy reference on the modes workload.
+//
+// Measured on the shared 15-core machine (load average 9-11), 0.5 s per
+// case, modes against numpy: 7.1x at n = 500, 5.2x at 1000, 3.5x at 1001,
+// 5.3x at 1009, 5.2x at 2048, 4.5x at 4096 (on Eigen's FFT before:
+// 3.1x, 2.2x, 0.7x, 1.9x, 1.6x).
 
 #include "efd.h"
 

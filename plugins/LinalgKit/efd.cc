@@ -17,6 +17,17 @@ float binStep( int nfft )
     return float( 2.0 * M_PI / double(nfft) );
 }
 
+/* |c| as a hypot in double: the float squares and their sum cannot
+   overflow or lose the small part there, and for finite parts the result is
+   glibc's hypotf to the bit, without a library call per bin. */
+float magnitude( const std::complex<float>& c )
+{
+    const double re = c.real(), im = c.imag();
+    if ( !std::isfinite(re) || !std::isfinite(im) )
+	return std::abs( c );
+    return float( std::sqrt( re*re + im*im ) );
+}
+
 // Radians per sample to cycles per unit of dt.
 float radToCycles( float dt )
 {
@@ -178,7 +189,7 @@ void EFD::computeFreqSegments()
 
     std::vector<float> mag( H );
     for ( int k=0; k<H; k++ )
-	mag[k] = std::abs( spectrum_[k] );
+	mag[k] = magnitude( spectrum_[k] );
 
     // Strict interior maxima; a NaN neighbour or value never makes a peak.
     std::vector<int> peaks;

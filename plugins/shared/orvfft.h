@@ -118,10 +118,37 @@ inline std::complex<T> unitRoot( long long k, long long n )
 
 // Work units of a direct run: about one per sample and radix-2..5 stage,
 // about 0.7 p per sample and generic stage of prime p.
-/* Lanes: a butterfly is written once for one complex value (std::complex)
-   and for two complex floats in one 128-bit vector, [re0 im0 re1 im1]. */
+/* Lanes: a butterfly is written once for one complex value (std::complex),
+   for two complex floats in one 128-bit vector, [re0 im0 re1 im1], and for
+   one complex double in one, [re im]. */
 
 typedef float Float2C __attribute__((vector_size(16)));
+typedef double Double1C __attribute__((vector_size(16)));
+
+inline mFFTInline Double1C mulW( Double1C a, Double1C w )
+{
+    const Double1C wr = __builtin_shufflevector( w, w, 0, 0 );
+    const Double1C wi = __builtin_shufflevector( w, w, 1, 1 );
+    const Double1C sw = __builtin_shufflevector( a, a, 1, 0 );
+    const Double1C sign = { -1., 1. };
+    return a*wr + sw*wi*sign;
+}
+
+inline mFFTInline Double1C minusI( Double1C a )
+{
+    const Double1C sign = { 1., -1. };
+    return __builtin_shufflevector( a, a, 1, 0 ) * sign;
+}
+
+inline mFFTInline Double1C load1( const std::complex<double>* p )
+{
+    Double1C v;
+    std::memcpy( &v, static_cast<const void*>(p), sizeof(v) );
+    return v;
+}
+
+inline mFFTInline void store1( std::complex<double>* p, Double1C v )
+{ std::memcpy( static_cast<void*>(p), &v, sizeof(v) ); }
 
 template <class T>
 inline mFFTInline std::complex<T> mulW( const std::complex<T>& a,
@@ -235,7 +262,9 @@ inline mFFTInline void butterfly( V* a, const V* w )
 
 
 /* One stage of radix P: groups i = 0..m-1, stride positions q = 0..s-1.
-   Float runs two positions (or, in the first stage, two groups) at once. */
+   Float runs two positions (or, in the first stage, two groups) at once.
+   The loops over the P points are unrolled, so the points stay in
+   registers at -O2 too. */
 template <int P, class T, bool Tw>
 void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 	      const std::complex<T>* tw )
@@ -243,12 +272,37 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
     typedef std::complex<T> Cplx;
     constexpr bool simd = std::is_same<T,float>::value;
     const int sm = s * m;
+    if constexpr ( std::is_same<T,double>::value )
+    {
+	for ( int i=0; i<m; i++ )
+	{
+	    Double1C w[P-1];
+	    #pragma GCC unroll 8
+	    for ( int k=0; k<P-1; k++ )
+		w[k] = load1( tw + (P-1)*i + k );
+	    for ( int q=0; q<s; q++ )
+	    {
+		Double1C a[P];
+		#pragma GCC unroll 8
+		for ( int r=0; r<P; r++ )
+		    a[r] = load1( x + q + s*i + r*sm );
+		butterfly<P,Double1C,T,Tw>( a, w );
+		#pragma GCC unroll 8
+		for ( int k=0; k<P; k++ )
+		    store1( y + q + s*P*i + k*s, a[k] );
+	    }
+	}
+	return;
+    }
+
     auto scalarOne = [&]( int i, int q ) mFFTInline
     {
 	Cplx a[P];
+	#pragma GCC unroll 8
 	for ( int r=0; r<P; r++ )
 	    a[r] = x[q + s*i + r*sm];
 	butterfly<P,Cplx,T,Tw>( a, tw + (P-1)*i );
+	#pragma GCC unroll 8
 	for ( int k=0; k<P; k++ )
 	    y[q + s*P*i + k*s] = a[k];
     };
@@ -260,11 +314,14 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 	    for ( ; i+1<m; i+=2 )
 	    {
 		Float2C a[P], w[P-1];
+		#pragma GCC unroll 8
 		for ( int r=0; r<P; r++ )
 		    a[r] = load2( x + i + r*m );
+		#pragma GCC unroll 8
 		for ( int k=0; k<P-1; k++ )
 		    w[k] = loadPair( tw + (P-1)*i + k, tw + (P-1)*(i+1) + k );
 		butterfly<P,Float2C,T,Tw>( a, w );
+		#pragma GCC unroll 8
 		for ( int k=0; k<P; k++ )
 		    storePair( y + P*i + k, y + P*(i+1) + k, a[k] );
 	    }
@@ -279,20 +336,133 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 	if constexpr ( simd )
 	{
 	    Float2C w[P-1];
+	    #pragma GCC unroll 8
 	    for ( int k=0; k<P-1; k++ )
 		w[k] = dup( tw[(P-1)*i + k] );
 	    for ( ; q+1<s; q+=2 )
 	    {
 		Float2C a[P];
+		#pragma GCC unroll 8
 		for ( int r=0; r<P; r++ )
 		    a[r] = load2( x + q + s*i + r*sm );
 		butterfly<P,Float2C,T,Tw>( a, w );
+		#pragma GCC unroll 8
 		for ( int k=0; k<P; k++ )
 		    store2( y + q + s*P*i + k*s, a[k] );
 	    }
 	}
 	for ( ; q<s; q++ )
 	    scalarOne( i, q );
+    }
+}
+
+
+/* The p-point transform of any odd prime p (up to cMaxGeneric) in place,
+   twiddled like the fixed ones: pairs r, p-r share their cosines and sines,
+   outputs k, p-k share their sums. roots[j] = e^(-2 pi i j/p). */
+constexpr int cMaxGeneric = 61;
+
+template <class V, class T>
+inline mFFTInline void genericButterfly( V* a, const V* w, int p,
+					 const std::complex<T>* roots )
+{
+    const int h = p / 2;
+    V cs[cMaxGeneric/2+1], sn[cMaxGeneric/2+1];
+    const V a0 = a[0];
+    V sum = a0;
+    for ( int r=1; r<=h; r++ )
+    {
+	cs[r] = a[r] + a[p-r];
+	sn[r] = a[r] - a[p-r];
+	sum += cs[r];
+    }
+    a[0] = sum;
+    for ( int k=1; k<=h; k++ )
+    {
+	V re = a0, im = a0 - a0;
+	int rk = 0;
+	for ( int r=1; r<=h; r++ )
+	{
+	    rk += k; if ( rk >= p ) rk -= p;
+	    re += roots[rk].real() * cs[r];
+	    im -= roots[rk].imag() * sn[r];	// + sin * sn
+	}
+	a[k] = mulW( re + minusI(im), w[k-1] );
+	a[p-k] = mulW( re - minusI(im), w[p-k-1] );
+    }
+}
+
+
+template <class T>
+void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
+		   int s, const std::complex<T>* tw, int p,
+		   const std::complex<T>* roots )
+{
+    typedef std::complex<T> Cplx;
+    const int sm = s * m;
+    auto scalarOne = [&]( int i, int q ) mFFTInline
+    {
+	Cplx a[cMaxGeneric];
+	for ( int r=0; r<p; r++ )
+	    a[r] = x[q + s*i + r*sm];
+	genericButterfly<Cplx,T>( a, tw + (p-1)*i, p, roots );
+	for ( int k=0; k<p; k++ )
+	    y[q + s*p*i + k*s] = a[k];
+    };
+
+    if constexpr ( std::is_same<T,float>::value )
+    {
+	Float2C a[cMaxGeneric], w[cMaxGeneric];
+	if ( s == 1 )
+	{
+	    int i = 0;
+	    for ( ; i+1<m; i+=2 )
+	    {
+		for ( int r=0; r<p; r++ )
+		    a[r] = load2( x + i + r*m );
+		for ( int k=0; k<p-1; k++ )
+		    w[k] = loadPair( tw + (p-1)*i + k, tw + (p-1)*(i+1) + k );
+		genericButterfly<Float2C,T>( a, w, p, roots );
+		for ( int k=0; k<p; k++ )
+		    storePair( y + p*i + k, y + p*(i+1) + k, a[k] );
+	    }
+	    for ( ; i<m; i++ )
+		scalarOne( i, 0 );
+	    return;
+	}
+	for ( int i=0; i<m; i++ )
+	{
+	    for ( int k=0; k<p-1; k++ )
+		w[k] = dup( tw[(p-1)*i + k] );
+	    int q = 0;
+	    for ( ; q+1<s; q+=2 )
+	    {
+		for ( int r=0; r<p; r++ )
+		    a[r] = load2( x + q + s*i + r*sm );
+		genericButterfly<Float2C,T>( a, w, p, roots );
+		for ( int k=0; k<p; k++ )
+		    store2( y + q + s*p*i + k*s, a[k] );
+	    }
+	    for ( ; q<s; q++ )
+		scalarOne( i, q );
+	}
+    }
+    else
+    {
+	Double1C a[cMaxGeneric], w[cMaxGeneric];
+	for ( int i=0; i<m; i++ )
+	{
+	    for ( int k=0; k<p-1; k++ )
+		w[k] = load1( tw + (p-1)*i + k );
+	    for ( int q=0; q<s; q++ )
+	    {
+		for ( int r=0; r<p; r++ )
+		    a[r] = load1( x + q + s*i + r*sm );
+		genericButterfly<Double1C,T>( a, w, p, roots );
+		for ( int k=0; k<p; k++ )
+		    store1( y + q + s*p*i + k*s, a[k] );
+	    }
+	}
     }
 }
 
@@ -347,8 +517,10 @@ void Transform<T>::Plan::make( int n )
 {
     n_ = n;
     radices_.clear();
-    const bool direct = n < 64 || Impl::directCost( n )
-					<= Impl::chirpCost( n );
+    std::vector<int> factors;
+    const double dcost = Impl::directCost( n, &factors );
+    const bool direct = ( factors.empty() || factors.back() <= Impl::cMaxGeneric )
+		     && ( n < 64 || dcost <= Impl::chirpCost( n ) );
     if ( !direct )
     {
 	const int m = fastSize( 2*n - 1 );
@@ -367,7 +539,7 @@ void Transform<T>::Plan::make( int n )
 	return;
     }
 
-    Impl::directCost( n, &radices_ );
+    radices_ = factors;
     twiddles_.clear();
     roots_.clear();
     int len = n;
@@ -408,11 +580,9 @@ void Transform<T>::Plan::runDirect( Cplx* data, Cplx* work ) const
     int len = n_, s = 1;
     const Cplx* tw = twiddles_.data();
     const Cplx* roots = roots_.data();
-    std::vector<Cplx> a, b;
     for ( int p : radices_ )
     {
 	const int m = len / p;
-	const int sm = s * m;
 	if ( p == 4 )
 	    Impl::stage<4,T>( x, y, m, s, tw );
 	else if ( p == 2 )
@@ -423,42 +593,7 @@ void Transform<T>::Plan::runDirect( Cplx* data, Cplx* work ) const
 	    Impl::stage<5,T>( x, y, m, s, tw );
 	else
 	{
-	    /* Any odd prime: pairs r, p-r share their cosines and sines,
-	       and outputs k, p-k share their sums. */
-	    const int h = p / 2;
-	    a.resize( p ); b.resize( p );
-	    for ( int i=0; i<m; i++ )
-	    {
-		const Cplx* w = tw + (p-1)*i;
-		for ( int q=0; q<s; q++ )
-		{
-		    const Cplx* xi = x + q + s*i;
-		    const Cplx a0 = xi[0];
-		    Cplx sum = a0;
-		    for ( int r=1; r<=h; r++ )
-		    {
-			const Cplx ar = xi[r*sm], ap = xi[(p-r)*sm];
-			a[r] = ar + ap;		// cosine part
-			b[r] = ar - ap;		// sine part
-			sum += a[r];
-		    }
-		    Cplx* yi = y + q + s*p*i;
-		    yi[0] = sum;
-		    for ( int k=1; k<=h; k++ )
-		    {
-			Cplx re = a0, im( 0 );
-			int rk = 0;
-			for ( int r=1; r<=h; r++ )
-			{
-			    rk += k; if ( rk >= p ) rk -= p;
-			    re += roots[rk].real() * a[r];
-			    im -= roots[rk].imag() * b[r];	// + sin * b
-			}
-			yi[k*s] = Impl::mul( re + Impl::minusI(im), w[k-1] );
-			yi[(p-k)*s] = Impl::mul( re - Impl::minusI(im), w[p-k-1] );
-		    }
-		}
-	    }
+	    Impl::stageGeneric<T>( x, y, m, s, tw, p, roots );
 	    roots += p;
 	}
 	tw += size_t(m) * (p-1);
