@@ -1,7 +1,12 @@
-// Mistie engine throughput: the tie kernel per trace length (ties/s),
+// Mistie engine throughput: the tie kernel per trace length (ties/s, and
+// the speed-up on the kernel as it was before its own transforms),
 // seismic estimation with its trace reads on the demo survey and on grids
 // of crossing lines (ties/s), the three solvers on 10,000 ties between 500
 // lines, and building and reading a 10,000-tie table.
+//
+// Kernel measured on the shared machine (load average about 10), best of 3:
+// 30,000 ties/s at 1,000 samples, 5.3x the previous kernel in the same run;
+// 15,900 ties/s at 501 samples (2n = 2 x 3 x 167), 18x.
 
 #include "mistiecorrectiondata.h"
 #include "mistiedata.h"
@@ -24,7 +29,10 @@
 #include "seisioobjinfo.h"
 
 #include <benchmark/benchmark.h>
+#include <unsupported/Eigen/FFT>
+#include <chrono>
 #include <cmath>
+#include <complex>
 #include <random>
 #include <vector>
 
@@ -216,21 +224,61 @@ BENCHMARK( BM_EstimateFromSeismicGrid )->Args({10,1})->Args({10,0})
 	->Unit( benchmark::kMillisecond )->UseRealTime();
 
 
+/* The kernel as it was before it had its own transforms, for the speed-up
+   in the same run: Eigen's FFT<double> made per call (its plans with it),
+   three transforms of 2n, the envelope of every lag, the windowed peak. */
+double previousKernelPeak( const std::vector<float>& av,
+			   const std::vector<float>& bv, int maxlag )
+{
+    const int n = int( av.size() ), n2 = 2*n;
+    std::vector<double> a( n2, 0. ), b( n2, 0. );
+    for ( int i=0; i<n; i++ ) { a[i] = av[i]; b[i] = bv[i]; }
+    Eigen::FFT<double> fft;
+    std::vector<std::complex<double>> xa, yb, c;
+    fft.fwd( xa, a );
+    fft.fwd( yb, b );
+    std::vector<std::complex<double>> cs( n2 );
+    for ( int k=0; k<n2; k++ )
+    {
+	const double w = k == 0 || k == n ? 1. : (k < n ? 2. : 0.);
+	cs[k] = std::conj( xa[k] ) * yb[k] * w;
+    }
+    fft.inv( c, cs );
+    std::vector<double> e( n2 );
+    for ( int k=0; k<n2; k++ )
+	e[k] = std::abs( c[k] );
+    int pk = -1;
+    for ( int k=0; k<n2; k++ )
+	if ( (k <= maxlag || k >= n2-maxlag) && (pk < 0 || e[k] > e[pk]) )
+	    pk = k;
+    return e[pk] + std::atan2( c[pk].imag(), c[pk].real() );
+}
+
+
+// Ties per second, and the speed-up on the previous kernel timed over as
+// many ties right after (take the best of the repetitions).
 static void BM_EstimateMistie( benchmark::State& state )
 {
     const int n = int( state.range(0) );
     const std::vector<float> a = ricker( n, n*0.4 ), b = ricker( n, n*0.4+2.3 );
     Mistie::TraceSamples ta{ a.data(), n, 0.f }, tb{ b.data(), n, 0.f };
     float z, ph, amp, q;
+    const auto start = std::chrono::steady_clock::now();
     for ( auto _ : state )
     {
 	Mistie::estimateMistie( ta, tb, 0.004f, 0.04f, 1000, z, ph, amp, q );
 	benchmark::DoNotOptimize( z );
     }
+    const auto mid = std::chrono::steady_clock::now();
+    for ( benchmark::IterationCount it=0; it<state.iterations(); it++ )
+	benchmark::DoNotOptimize( previousKernelPeak( a, b, 10 ) );
+    const auto end = std::chrono::steady_clock::now();
     state.counters["ties/s"] = benchmark::Counter( double(state.iterations()),
 					benchmark::Counter::kIsRate );
+    state.counters["x previous"] = std::chrono::duration<double>(end-mid).count()
+			/ std::chrono::duration<double>(mid-start).count();
 }
-BENCHMARK( BM_EstimateMistie )->Arg(128)->Arg(250)->Arg(1000);
+BENCHMARK( BM_EstimateMistie )->Arg(128)->Arg(250)->Arg(501)->Arg(1000);
 
 
 static void BM_Solvers( benchmark::State& state )

@@ -4,7 +4,8 @@
 #include "survinfo.h"
 #include "undefval.h"
 
-#include <unsupported/Eigen/FFT>
+#include "orvfft.h"
+
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -17,7 +18,7 @@ typedef std::complex<double> Cplx;
 struct Prepared
 {
     int			n = 0;
-    std::vector<double>	a, b;	// 2n: samples then zeros
+    std::vector<Cplx>	ab;	// 2n: a + ib, samples then zeros
     double		norma = 0, normb = 0;
     int			maxlag = 0;
 };
@@ -32,20 +33,17 @@ bool prepare( const Mistie::TraceSamples& ta, const Mistie::TraceSamples& tb,
 	return false;
 
     const int n2 = 2 * p.n;
-    p.a.assign( n2, 0. );
-    p.b.assign( n2, 0. );
+    p.ab.assign( n2, Cplx(0.) );
     auto sampleOf = []( float v )
     { return mIsUdf(v) || !std::isfinite(v) ? 0. : double(v); };
-    for ( int idx=0; idx<p.n; idx++ )
-	p.a[idx] = sampleOf( ta.vals_[idx] );
     const int nb = tb.size_ < p.n ? tb.size_ : p.n;
-    for ( int idx=0; idx<nb; idx++ )
-	p.b[idx] = sampleOf( tb.vals_[idx] );
-
     for ( int idx=0; idx<p.n; idx++ )
     {
-	p.norma += p.a[idx] * p.a[idx];
-	p.normb += p.b[idx] * p.b[idx];
+	const double va = sampleOf( ta.vals_[idx] );
+	const double vb = idx < nb ? sampleOf( tb.vals_[idx] ) : 0.;
+	p.ab[idx] = Cplx( va, vb );
+	p.norma += va * va;
+	p.normb += vb * vb;
     }
     p.norma = std::sqrt( p.norma );
     p.normb = std::sqrt( p.normb );
@@ -79,22 +77,33 @@ double subSample( double prev, double peak, double next )
 }
 
 
+/* c = IDFT( conj(X) Y w ) / 2n over the 2n samples. A and B go through one
+   complex transform as a + ib; their spectra are the conjugate-even and
+   conjugate-odd parts of it. */
 void crossSpectrum( const Prepared& p, std::vector<Cplx>& c, bool analytic )
 {
+    thread_local OrvFFT::Transform<double> fft;
+    thread_local std::vector<Cplx> z;
     const int n2 = 2 * p.n;
-    Eigen::FFT<double> fft;
-    std::vector<Cplx> xa, yb;
-    fft.fwd( xa, p.a );
-    fft.fwd( yb, p.b );
-    std::vector<Cplx> cs( n2 );
-    for ( int k=0; k<n2; k++ )
+    z.resize( n2 );
+    fft.forward( p.ab.data(), z.data(), n2 );
+    c.resize( n2 );
+    // Bins above n carry no weight in the analytic form
+    const int last = analytic ? p.n : n2-1;
+    for ( int k=0; k<=last; k++ )
     {
-	double w = 1.;
-	if ( analytic )
-	    w = k == 0 || k == p.n ? 1. : (k < p.n ? 2. : 0.);
-	cs[k] = std::conj( xa[k] ) * yb[k] * w;
+	const Cplx zk = z[k], zc = std::conj( z[k ? n2-k : 0] );
+	const Cplx xa = 0.5 * ( zk + zc );
+	const Cplx d = 0.5 * ( zk - zc );
+	const Cplx yb( d.imag(), -d.real() );	// -i/2 (zk - zc)
+	const double w = !analytic || k == 0 || k == p.n ? 1. : 2.;
+	// conj(xa) yb, written out: no NaN recovery call per product
+	const Cplx cs( xa.real()*yb.real() + xa.imag()*yb.imag(),
+		       xa.real()*yb.imag() - xa.imag()*yb.real() );
+	c[k] = cs * ( w / n2 );
     }
-    fft.inv( c, cs );	// scaled by 1/(2n)
+    std::fill( c.begin()+last+1, c.end(), Cplx(0.) );
+    fft.inverse( c.data(), c.data(), n2 );
 }
 
 } // namespace
@@ -113,21 +122,25 @@ bool Mistie::estimateMistie( const TraceSamples& ta, const TraceSamples& tb,
     const int n2 = 2 * p.n;
     std::vector<Cplx> c;
     crossSpectrum( p, c, true );
-    std::vector<double> e( n2 );
-    for ( int k=0; k<n2; k++ )
-	e[k] = std::abs( c[k] );
-
     // The window limits where the peak may lie; its neighbours keep their
     // values, so a peak at the window's edge is still interpolated right.
+    // Only those envelope values are needed.
     int pk = -1;
+    double epk = 0.;
     for ( int k=0; k<n2; k++ )
-	if ( inWindow(k,n2,p.maxlag) && (pk < 0 || e[k] > e[pk]) )
-	    pk = k;
+    {
+	if ( !inWindow(k,n2,p.maxlag) )
+	    continue;
+	const double ek = std::abs( c[k] );
+	if ( pk < 0 || ek > epk )
+	    { pk = k; epk = ek; }
+    }
     const int prev = pk == 0 ? n2-1 : pk-1;
     const int next = pk == n2-1 ? 0 : pk+1;
+    const double eprev = std::abs( c[prev] ), enext = std::abs( c[next] );
 
-    const double d = subSample( e[prev], e[pk], e[next] );
-    const double q = (e[pk] - 0.25*(e[prev]-e[next])*d) / (p.norma*p.normb);
+    const double d = subSample( eprev, epk, enext );
+    const double q = (epk - 0.25*(eprev-enext)*d) / (p.norma*p.normb);
     const int lag = pk < p.n ? pk : pk - n2;
     const double shift = (lag + d) * sr + (tb.start_ - ta.start_);
 

@@ -229,3 +229,43 @@ TEST( MistieKernel, ShorterBAndOtherStartTime )
 					 zz,qz) );
     EXPECT_NEAR( zz, 0.f, 0.05*sSr*sUF );
 }
+
+
+/* The kernel's numbers against the same correlation worked out with numpy's
+   float64 transforms (tests/oracles/mistie_kernel_ref.py), within 1e-6:
+   lengths whose doubled size is fast (1000), has small odd primes
+   (1001: 2 x 7 x 11 x 13), is twice a large prime (251, 167) or is tiny. */
+TEST( MistieKernel, NumbersOfTheNumpyCorrelation )
+{
+    struct Case { int n, maxlag, seed; };
+    const Case cases[] = { {1000,10,1}, {251,25,2}, {1001,40,3}, {167,8,4},
+			   {64,5,5}, {9,2,6} };
+    for ( const Case& c : cases )
+    {
+	SCOPED_TRACE( "n=" + std::to_string(c.n) );
+	const auto res = oracle::run( "mistie_kernel_ref.py",
+		std::to_string(c.n) + " " + std::to_string(c.maxlag) + " "
+		+ std::to_string(c.seed) );
+	ASSERT_FALSE( res.empty() ) << "the numpy reference did not run";
+	const std::vector<float> a = toFloat( res.at("a") );
+	const std::vector<float> b = toFloat( res.at("b") );
+	const std::vector<double>& full = res.at( "full" );
+	const std::vector<double>& zonly = res.at( "zonly" );
+	ASSERT_EQ( a.size(), size_t(c.n) );
+	auto near = []( double v, double ref )
+	{ return std::fabs( v - ref ) <= 1e-6 * std::max( 1., std::fabs(ref) ); };
+
+	const float maxshift = c.maxlag * sSr;
+	float z, ph, amp, q, zz, qz;
+	ASSERT_TRUE( Mistie::estimateMistie(samples(a),samples(b),sSr,
+					    maxshift,sUF,z,ph,amp,q) );
+	EXPECT_PRED2( near, z / (sSr*sUF), full[0] );
+	EXPECT_PRED2( near, ph, full[1] );
+	EXPECT_PRED2( near, amp, full[2] );
+	EXPECT_PRED2( near, q, full[3] );
+	ASSERT_TRUE( Mistie::estimateZMistie(samples(a),samples(b),sSr,
+					     maxshift,sUF,zz,qz) );
+	EXPECT_PRED2( near, zz / (sSr*sUF), zonly[0] );
+	EXPECT_PRED2( near, qz, zonly[1] );
+    }
+}
