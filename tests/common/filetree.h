@@ -59,4 +59,23 @@ inline FileTree withoutIds( FileTree files )
     return files;
 }
 
+// The files added, removed or changed from a to b, one per line; empty
+// when the two are the same.
+inline std::string treeChanges( const FileTree& a, const FileTree& b )
+{
+    std::string res;
+    for ( const auto& f : a )
+    {
+	const auto it = b.find( f.first );
+	if ( it == b.end() )
+	    res += "removed " + f.first + "\n";
+	else if ( it->second != f.second )
+	    res += "changed " + f.first + "\n";
+    }
+    for ( const auto& f : b )
+	if ( !a.count(f.first) )
+	    res += "added " + f.first + "\n";
+    return res;
+}
+
 } // namespace testutil

@@ -276,7 +276,8 @@ TEST_F( LineGapCorrEditor, RefusedCellsWriteNothing )
 	    EXPECT_FALSE( drv_.findRecord("file") ) << tool;
 	    EXPECT_FALSE( win_->isHidden() );
 	}
-	EXPECT_TRUE( testutil::fileTree(IOM().surveyDir()) == before );
+	EXPECT_EQ( testutil::treeChanges(before,
+				testutil::fileTree(IOM().surveyDir())), "" );
 	tbl().editCell( RowCol(c.row_,c.col_), old[c.col_].c_str() );
     }
     // Mended: saved.

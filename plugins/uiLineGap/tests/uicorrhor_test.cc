@@ -216,7 +216,8 @@ TEST_F( LineGapCorrHor, ExistingOutputAnsweredNoWritesNothing )
 	EXPECT_FALSE( dlg->isHidden() );
 	EXPECT_FALSE( drv_.findRecord("task") );
 	drv_.expectAllUsed();
-	EXPECT_TRUE( testutil::fileTree(IOM().surveyDir()) == before );
+	EXPECT_EQ( testutil::treeChanges(before,
+				testutil::fileTree(IOM().surveyDir())), "" );
 	// Yes: written again.
 	drv_.answer( 1, "already exists" );
 	EXPECT_TRUE( dlg->pressOK() );
@@ -267,7 +268,8 @@ TEST_F( LineGapCorrHor, RefusedInputWritesNothing )
 	ASSERT_TRUE( rec );
 	EXPECT_EQ( rec->text_, c.msg_ );
 	EXPECT_FALSE( drv_.findRecord("task") );
-	EXPECT_TRUE( testutil::fileTree(IOM().surveyDir()) == before );
+	EXPECT_EQ( testutil::treeChanges(before,
+				testutil::fileTree(IOM().surveyDir())), "" );
     }
 }
 
@@ -294,8 +296,8 @@ TEST_F( LineGapCorrHor, CancelledRunLeavesNoEntry )
 		? EMHorizon2DTranslatorGroup::sGroupName()
 		: EMHorizon3DTranslatorGroup::sGroupName() );
 	EXPECT_FALSE( left );
-	EXPECT_TRUE( testutil::withoutIds(testutil::fileTree(IOM().surveyDir()))
-		     == testutil::withoutIds(before) );
+	EXPECT_EQ( testutil::treeChanges(testutil::withoutIds(before),
+	    testutil::withoutIds(testutil::fileTree(IOM().surveyDir()))), "" );
     }
 }
 

@@ -188,7 +188,8 @@ TEST_F( AttrVolOutTest, RefusalsAndAnExistingOutputAnsweredNo )
 	    EXPECT_TRUE( all.contains(c.msg_) ) << all.buf();
 	}
 	drv_.expectAllUsed();
-	EXPECT_TRUE( testutil::fileTree(IOM().surveyDir()) == before );
+	EXPECT_EQ( testutil::treeChanges(before,
+				testutil::fileTree(IOM().surveyDir())), "" );
     }
 
     // A cancelled run of a new output leaves no entry.
@@ -198,8 +199,8 @@ TEST_F( AttrVolOutTest, RefusalsAndAnExistingOutputAnsweredNo )
     EXPECT_FALSE( dlg->pressOK() );
     EXPECT_FALSE( dlg->isHidden() );
     EXPECT_TRUE( storedKey("Cancelled output",true).isUdf() );
-    EXPECT_TRUE( testutil::withoutIds(testutil::fileTree(IOM().surveyDir()))
-		 == testutil::withoutIds(before) );
+    EXPECT_EQ( testutil::treeChanges(testutil::withoutIds(before),
+	testutil::withoutIds(testutil::fileTree(IOM().surveyDir()))), "" );
 
     // Answered yes: computed again.
     dlg->outputFld()->setInputText( "Refusal output" );
