@@ -49,7 +49,22 @@ template <class T> BufferString valText( T v )
 
 
 int IOPar::indexOf( const char* key ) const
-{ return keys_.indexOf( key ? key : "" ); }
+{
+    if ( size() < cIndexFrom )
+	return keys_.indexOf( key ? key : "" );
+    const auto it = index_.find( std::string(key ? key : "") );
+    return it == index_.end() ? -1 : it->second;
+}
+
+void IOPar::reIndex()
+{
+    index_.clear();
+    if ( size() < cIndexFrom )
+	return;
+    index_.reserve( size_t(size()) );
+    for ( int i=0; i<size(); i++ )
+	index_.emplace( std::string(keys_.get(i).buf()), i );	// first wins
+}
 
 const char* IOPar::find( const char* key ) const
 {
@@ -60,7 +75,8 @@ const char* IOPar::find( const char* key ) const
 void IOPar::removeWithKey( const char* key )
 {
     const int idx = indexOf( key );
-    if ( idx >= 0 ) { keys_.removeSingle(idx); vals_.removeSingle(idx); }
+    if ( idx >= 0 )
+	{ keys_.removeSingle(idx); vals_.removeSingle(idx); reIndex(); }
 }
 
 void IOPar::set( const char* key, const char* val )
@@ -76,6 +92,10 @@ void IOPar::add( const char* key, const char* val )
 {
     keys_.add( key ? key : "" );
     vals_.add( val ? val : "" );
+    if ( size() == cIndexFrom )
+	reIndex();
+    else if ( size() > cIndexFrom )
+	index_.emplace( std::string(key ? key : ""), size()-1 );
 }
 
 template <class T>
@@ -425,6 +445,7 @@ bool IOPar::fromFileText( const char* txt, const char* type, bool chktype,
 	return fail( "truncated file (no end marker)", 0 );
 
     keys_ = keys; vals_ = vals;
+    reIndex();
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include "posidxpair.h"
 #include "ranges.h"
 #include "typeset.h"
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class mExpBasic IOPar
@@ -24,7 +26,8 @@ public:
 
     int			size() const		{ return int(keys_.size()); }
     bool		isEmpty() const		{ return keys_.isEmpty(); }
-    void		setEmpty()		{ keys_.erase(); vals_.erase(); }
+    void		setEmpty()
+			{ keys_.erase(); vals_.erase(); index_.clear(); }
     const BufferString&	getKey( int i ) const	{ return keys_.get(i); }
     const BufferString&	getValue( int i ) const	{ return vals_.get(i); }
     int			indexOf(const char* key) const;
@@ -133,6 +136,13 @@ protected:
     BufferStringSet	keys_;
     BufferStringSet	vals_;
     BufferString	errmsg_;
+    // Where each key first appears, kept for long lists only (a pick set
+    // or a survey's geometry has tens of thousands): lookups in constant
+    // time, so reading and filling such a list is linear. Short lists are
+    // searched in order.
+    std::unordered_map<std::string,int> index_;
+    static const int	cIndexFrom = 32;
+    void		reIndex();
 
     template <class T> void	setN(const char*,std::initializer_list<T>);
     template <class T> bool	getN(const char*,std::initializer_list<T*>) const;

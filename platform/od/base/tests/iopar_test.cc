@@ -223,3 +223,68 @@ TEST( IOPar, FailedWriteKeepsOldFile )
     for ( const auto& nm : leftovers )
 	EXPECT_FALSE( nm.endsWith(".tmp") && nm.contains("keep.par") ) << nm.buf();
 }
+
+
+// A long list (indexed lookups) answers like a search in order through every
+// kind of change: set, add of a second entry with a key, removal, merge,
+// reading from text, copying and emptying.
+TEST( IOPar, LongListLooksUpLikeASearchInOrder )
+{
+    auto firstIndex = []( const IOPar& iop, const char* key )
+    {
+	for ( int i=0; i<iop.size(); i++ )
+	    if ( iop.getKey(i) == key ) return i;
+	return -1;
+    };
+    auto agrees = [&]( const IOPar& iop, int upto )
+    {
+	for ( int k=-1; k<=upto; k++ )
+	{
+	    const BufferString key = IOPar::compKey( "Pick", k );
+	    if ( iop.indexOf(key) != firstIndex(iop,key) )
+		return ::testing::AssertionFailure() << "key " << key.buf();
+	}
+	return ::testing::AssertionSuccess();
+    };
+
+    IOPar iop;
+    for ( int i=0; i<100; i++ )
+	iop.set( IOPar::compKey("Pick",i), i );
+    EXPECT_EQ( iop.size(), 100 );
+    EXPECT_TRUE( agrees(iop,120) );
+
+    iop.add( IOPar::compKey("Pick",7), "second" );	// first one still wins
+    EXPECT_EQ( iop.indexOf(IOPar::compKey("Pick",7)), 7 );
+    iop.set( IOPar::compKey("Pick",7), "changed" );
+    EXPECT_STREQ( iop.find(IOPar::compKey("Pick",7)), "changed" );
+    EXPECT_EQ( iop.size(), 101 );
+
+    iop.removeWithKey( IOPar::compKey("Pick",3) );
+    iop.removeWithKey( IOPar::compKey("Pick",7) );	// the second comes forward
+    EXPECT_STREQ( iop.find(IOPar::compKey("Pick",7)), "second" );
+    EXPECT_EQ( iop.find(IOPar::compKey("Pick",3)), nullptr );
+    EXPECT_TRUE( agrees(iop,120) );
+
+    // Down below the indexed size and back up
+    for ( int i=10; i<90; i++ )
+	iop.removeWithKey( IOPar::compKey("Pick",i) );
+    EXPECT_EQ( iop.size(), 19 );
+    EXPECT_TRUE( agrees(iop,120) );
+    IOPar more;
+    for ( int i=200; i<260; i++ )
+	more.set( IOPar::compKey("Pick",i), i );
+    iop.merge( more );
+    EXPECT_TRUE( agrees(iop,300) );
+
+    IOPar back;
+    ASSERT_TRUE( back.fromFileText(iop.toFileText(nullptr),nullptr,false) );
+    EXPECT_TRUE( back == iop );
+    EXPECT_TRUE( agrees(back,300) );
+    const IOPar copy( back );
+    EXPECT_TRUE( agrees(copy,300) );
+
+    back.setEmpty();
+    EXPECT_EQ( back.indexOf(IOPar::compKey("Pick",250)), -1 );
+    back.set( "Pick.250", "again" );
+    EXPECT_EQ( back.indexOf("Pick.250"), 0 );
+}
