@@ -43,7 +43,7 @@ ExclusiveLock::ExclusiveLock( const char* fnm, double maxwaitsecs )
 	    break;
 	}
 	std::this_thread::sleep_for( std::chrono::microseconds(waitus) );
-	if ( waitus < 20000 ) waitus *= 2;
+	if ( waitus < 2000 ) waitus *= 2;	// writers hold it briefly
     }
     ::close( fd );
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,7 +209,8 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 		.add(iop.find(sKeyNextID)).add("'; it is not changed") );
     }
 
-    std::vector<int> nrs;
+    // One pass over the lines: every change reads the whole index.
+    std::map<int,IOPar> blocks;
     for ( int idx=0; idx<iop.size(); idx++ )
     {
 	const BufferString& key = iop.getKey( idx );
@@ -216,19 +219,19 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	int nr = -1;
 	if ( dot && isEntryNumber(std::string(key.buf(),dot).c_str(),nr) )
 	{
-	    if ( std::find(nrs.begin(),nrs.end(),nr) == nrs.end() )
-		nrs.push_back( nr );
+	    blocks[nr].add( dot+1, iop.getValue(idx).buf() );
 	    continue;
 	}
 	dir.extra_.add( key.buf(), iop.getValue(idx).buf() );
 	dir.problems_.add( BufferString("IOMan - line '",key,"' of '")
 		.add(omf).add("' belongs to no entry; it is kept as it is") );
     }
-    std::sort( nrs.begin(), nrs.end() );
 
-    for ( const int nr : nrs )
+    std::set<int> ids;
+    for ( const auto& block : blocks )
     {
-	PtrMan<IOPar> sub = iop.subselect( nr );
+	const int nr = block.first;
+	const IOPar* sub = &block.second;
 	Entry e;
 	BufferString why;
 	const bool hasid = sub->get( "ID", e.objid_ );
@@ -236,10 +239,8 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	    why = "no valid ID";
 	else if ( e.objid_ < 1 || e.objid_ > maxObjectID() )
 	    why = BufferString( "ID ", e.objid_, " out of range" );
-	else
-	    for ( const Entry& o : dir.entries_ )
-		if ( o.objid_ == e.objid_ )
-		    why = BufferString( "ID ", e.objid_, " used twice" );
+	else if ( ids.count(e.objid_) )
+	    why = BufferString( "ID ", e.objid_, " used twice" );
 	if ( why.isEmpty() && (!sub->get("Name",e.name_) || e.name_.isEmpty()) )
 	    why = "no name";
 	if ( why.isEmpty() && (!sub->get("Group",e.group_)
@@ -266,6 +267,7 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	PtrMan<IOPar> pars = sub->subselect( "Pars" );
 	e.pars_ = *pars;
 	sub->get( sKeyPending, e.writers_ );
+	ids.insert( e.objid_ );
 	dir.entries_.push_back( e );
     }
 }
@@ -289,6 +291,15 @@ bool IOMan::writeIndex( int grpid, const Dir& dir ) const
     IOPar iop;
     iop.set( sKeyNextID, dir.nextid_ );
     int nr = 0;
+    // Appended, not set: the keys are new, and a search for each would make
+    // large indexes slow.
+    auto addBlock = [&iop,&nr]( const IOPar& sub )
+    {
+	const BufferString prefix( toString(nr++).c_str(), "." );
+	for ( int idx=0; idx<sub.size(); idx++ )
+	    iop.add( BufferString(prefix,sub.getKey(idx)).buf(),
+		     sub.getValue(idx).buf() );
+    };
     for ( const Entry& e : dir.entries_ )
     {
 	IOPar sub;
@@ -298,10 +309,10 @@ bool IOMan::writeIndex( int grpid, const Dir& dir ) const
 	if ( !e.writers_.isEmpty() )
 	    sub.set( sKeyPending, e.writers_ );
 	sub.mergeComp( e.pars_, "Pars" );
-	iop.mergeComp( sub, toString(nr++).c_str() );
+	addBlock( sub );
     }
     for ( const IOPar& raw : dir.damaged_ )
-	iop.mergeComp( raw, toString(nr++).c_str() );
+	addBlock( raw );
     for ( int idx=0; idx<dir.extra_.size(); idx++ )
 	iop.add( dir.extra_.getKey(idx).buf(), dir.extra_.getValue(idx).buf() );
     const BufferString omf = indexPath( grpid );
@@ -329,6 +340,15 @@ bool IOMan::isVisible( int grpid, const Entry& e ) const
 bool IOMan::tidy( int grpid, Dir& dir ) const
 {
     bool changed = false;
+    std::map<std::string,bool> alive;	// one look per writer
+    auto isAlive = [&alive]( const BufferString& stamp )
+    {
+	auto it = alive.find( stamp.stdStr() );
+	if ( it == alive.end() )
+	    it = alive.emplace( stamp.stdStr(),
+			File::isProcessStampAlive(stamp.buf()) ).first;
+	return it->second;
+    };
     for ( size_t idx=dir.entries_.size(); idx-->0; )
     {
 	Entry& e = dir.entries_[idx];
@@ -336,7 +356,7 @@ bool IOMan::tidy( int grpid, Dir& dir ) const
 	if ( hasData(grpid,e) )
 	    { e.writers_.setEmpty(); changed = true; continue; }
 	for ( int iw=e.writers_.size()-1; iw>=0; iw-- )
-	    if ( !File::isProcessStampAlive(e.writers_.get(iw).buf()) )
+	    if ( !isAlive(e.writers_.get(iw)) )
 		{ e.writers_.removeSingle( iw ); changed = true; }
 	if ( e.writers_.isEmpty() )	// its writers died before the data
 	    dir.entries_.erase( dir.entries_.begin() + idx );
