@@ -1,0 +1,1 @@
+orv_program(datastore_bench SOURCES datastore_bench.cc LINKS odgeo)
