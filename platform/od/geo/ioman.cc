@@ -494,7 +494,7 @@ static BufferString safeFileName( const char* nm )
 IOObj* IOMan::createEntry( const IOObjContext& ctxt, const char* nm )
 {
     MultiID key;
-    bool isnew = false;
+    bool isnew = false, existing = false;
     {
 	std::lock_guard<std::recursive_mutex> lock( lock_ );
 	const int grpid = ctxt.getSelKey().groupID();
@@ -506,6 +506,7 @@ IOObj* IOMan::createEntry( const IOObjContext& ctxt, const char* nm )
 	    {
 		if ( e.name_ != nm || e.group_ != ctxt.trgroup_ ) continue;
 		key = MultiID( grpid, e.objid_ );
+		existing = true;
 		// Another live process is writing its first data too: it
 		// must not be removed if that one dies.
 		if ( !e.writers_.isEmpty()
@@ -538,7 +539,8 @@ IOObj* IOMan::createEntry( const IOObjContext& ctxt, const char* nm )
 	    isnew = true;
 	    return true;
 	} );
-	if ( !ok && key.isUdf() )
+	// An existing entry needs no change; a new one must be written.
+	if ( !ok && !existing )
 	{
 	    ErrMsg( errmsg_ );
 	    return nullptr;
