@@ -101,10 +101,26 @@ bool getContent( const char* p, BufferString& out )
     if ( !isFile(p) ) return false;
     std::ifstream strm( p, std::ios::binary );
     if ( !strm ) return false;
-    std::ostringstream ss;
-    ss << strm.rdbuf();
+    // One read of the size the file has: no growing buffer and no copies,
+    // which for a large stored object cost more than the read itself.
+    std::string data;
+    strm.seekg( 0, std::ios::end );
+    const std::streamoff sz = strm.tellg();
+    strm.seekg( 0, std::ios::beg );
+    if ( sz > 0 && strm )
+    {
+	data.resize( size_t(sz) );
+	strm.read( &data[0], sz );
+	data.resize( size_t(strm.gcount()) );
+    }
     if ( strm.bad() ) return false;
-    out = ss.str();
+    strm.clear();
+    // What a file that grew meanwhile has beyond that
+    std::ostringstream rest;
+    rest << strm.rdbuf();
+    if ( strm.bad() ) return false;
+    data += rest.str();
+    out.stdStr().swap( data );
     return true;
 }
 

@@ -24,6 +24,19 @@ BinIDSurface& BinIDSurface::operator=( const BinIDSurface& o )
     return *this;
 }
 
+BinIDSurface::BinIDSurface( BinIDSurface&& o ) noexcept
+    : start_(o.start_), step_(o.step_), arr_(o.arr_)
+{ o.arr_ = nullptr; }
+
+BinIDSurface& BinIDSurface::operator=( BinIDSurface&& o ) noexcept
+{
+    if ( this == &o ) return *this;
+    delete arr_;
+    start_ = o.start_; step_ = o.step_;
+    arr_ = o.arr_; o.arr_ = nullptr;
+    return *this;
+}
+
 BinIDSurface::~BinIDSurface()
 { delete arr_; }
 
@@ -165,11 +178,17 @@ int SurfaceAuxData::addAuxData( const char* nm )
 void SurfaceAuxData::setAuxData( const char* nm,
 				 const Geometry::BinIDSurface& grid )
 {
+    setAuxData( nm, Geometry::BinIDSurface(grid) );
+}
+
+void SurfaceAuxData::setAuxData( const char* nm,
+				 Geometry::BinIDSurface&& grid )
+{
     const int idx = auxDataIndex( nm );
     if ( idx >= 0 )
-	{ *grids_[idx] = grid; return; }
+	{ *grids_[idx] = std::move( grid ); return; }
     names_.add( nm );
-    grids_.add( new Geometry::BinIDSurface(grid) );
+    grids_.add( new Geometry::BinIDSurface(std::move(grid)) );
 }
 
 void SurfaceAuxData::removeAuxData( int idx )
@@ -479,13 +498,17 @@ bool Horizon3D::useStoredPart( const IOPar& hdr, const std::string& payload,
 	Geometry::BinIDSurface full;
 	full.setArray( origin, step, arr, true );
 	if ( !sel )
-	    { out = full; return true; }
+	    { out = std::move( full ); return true; }
 	TrcKeySampling tks( sel->rg );
 	tks.normalise();
 	TrcKeySampling stored( sd.rg );
 	tks.limitTo( stored );
 	if ( tks.isEmpty() )
 	    { out = Geometry::BinIDSurface(); return true; }
+	// All of a grid stored with positive steps: no node-wise copy
+	stored.normalise();
+	if ( tks == stored && step.inl() > 0 && step.crl() > 0 )
+	    { out = std::move( full ); return true; }
 	auto* sub = new Array2DImpl<float>( tks.nrLines(), tks.nrTrcs() );
 	if ( !sub->isOK() ) { delete sub; return false; }
 	for ( int i=0; i<tks.nrLines(); i++ )
@@ -510,7 +533,7 @@ bool Horizon3D::useStoredPart( const IOPar& hdr, const std::string& payload,
 
     if ( withgeom )
     {
-	geom_.surf_ = geom;
+	geom_.surf_ = std::move( geom );
 	OD::Color col;
 	BufferString coltxt;
 	if ( hdr.get(SurfaceIOData::sKeyColor(),coltxt)
@@ -520,7 +543,8 @@ bool Horizon3D::useStoredPart( const IOPar& hdr, const std::string& payload,
 	    auxdata.removeAll();
     }
     for ( int i=0; i<grids.size(); i++ )
-	auxdata.setAuxData( sd.valnames.get(auxidxs[i]).buf(), *grids[i] );
+	auxdata.setAuxData( sd.valnames.get(auxidxs[i]).buf(),
+			    std::move(*grids[i]) );
     deepErase( grids );
     return true;
 }

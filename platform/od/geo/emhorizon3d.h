@@ -20,7 +20,9 @@ class mExpGeo BinIDSurface
 public:
 			BinIDSurface()				{}
 			BinIDSurface( const BinIDSurface& );
+			BinIDSurface( BinIDSurface&& ) noexcept;
     BinIDSurface&	operator=(const BinIDSurface&);
+    BinIDSurface&	operator=(BinIDSurface&&) noexcept;
 			~BinIDSurface();
 
     // Takes over the array, or copies it.
@@ -116,6 +118,7 @@ public:
 
     // Used by the loader.
     void		setAuxData(const char* name,const Geometry::BinIDSurface&);
+    void		setAuxData(const char* name,Geometry::BinIDSurface&&);
 
 protected:
     Horizon3D&		hor_;

@@ -179,7 +179,12 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 	    }
 	}
 	if ( payload )
-	    payload->assign( s, pstart, avail );
+	{
+	    // The content goes on as the payload: no second copy of it
+	    std::string& all = content.stdStr();
+	    all.erase( 0, pstart );
+	    payload->swap( all );
+	}
     }
     iop.removeWithKey( sKeyPayloadSize );
     iop.removeWithKey( sKeyPayloadSum );
