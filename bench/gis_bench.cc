@@ -3,6 +3,11 @@
 // side with gdal_translate converting the same four planes from a raw binary
 // file (through a VRT) to a band-interleaved GeoTIFF, in the same run.
 // Usage: gis_bench [runs]   (default 3; the best and the median are shown)
+//
+// Measured on the shared machine (load average about 10), 5 runs: ours
+// 0.110-0.119 s, gdal_translate 0.131-0.134 s, 1.1-1.2x (0.31x before: the
+// stored horizon read once per plane, the values looked up node by node,
+// the file's content copied four times on reading).
 
 #include "uigeotiffwriter.h"
 
@@ -155,6 +160,10 @@ int main( int argc, char** argv )
 		 sN, sN, runs );
     report( "uiGeotiffWriter (load stored horizon + write)", tours );
     report( "gdal_translate (raw binary via VRT)", tgdal );
+    std::printf( "Speed against gdal_translate (best of each): %.2fx "
+		 "(ours synced to disk before the rename, gdal's not)\n",
+		 *std::min_element(tgdal.begin(),tgdal.end())
+		 / *std::min_element(tours.begin(),tours.end()) );
     std::printf( "File sizes: ours %lld bytes, gdal_translate %lld bytes\n",
 		 (long long)File::getFileSize(ours),
 		 (long long)File::getFileSize(theirs) );

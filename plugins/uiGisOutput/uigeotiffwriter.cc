@@ -52,6 +52,54 @@ const ttag_t sTagGDALNoData = 42113;
 
 //! A new, empty file next to the output, not reachable through a link;
 //! what killed writers left for the same output goes first
+/* Row i of the output grid from a stored grid, times fac; nodes off the
+   grid or undefined are undefined. When the output's crossline step is a
+   whole number of the grid's, the row is read straight from its array;
+   otherwise node by node. */
+void fillRow( const Geometry::BinIDSurface& grid, const TrcKeySampling& tks,
+	      int i, float fac, float* line )
+{
+    const int width = tks.nrTrcs();
+    std::fill( line, line+width, mUdf(float) );
+    const Array2D<float>* arr = grid.getArray();
+    if ( !arr || grid.isEmpty() )
+	return;
+
+    const BinID first = tks.atIndex( i, 0 );
+    const BinID gstart = grid.start(), gstep = grid.step();
+    const float* data = arr->getData();
+    const int n1 = arr->info().getSize( 0 ), n2 = arr->info().getSize( 1 );
+    const int dinl = first.inl() - gstart.inl();
+    const int dcrl = first.crl() - gstart.crl();
+    const bool direct = data && gstep.inl() != 0 && gstep.crl() != 0
+		     && tks.step_.crl() % gstep.crl() == 0;
+    if ( !direct )
+    {
+	for ( int j=0; j<width; j++ )
+	{
+	    const float v = grid.getZ( tks.atIndex(i,j) );
+	    line[j] = mIsUdf(v) ? mUdf(float) : v*fac;
+	}
+	return;
+    }
+
+    if ( dinl % gstep.inl() != 0 || dcrl % gstep.crl() != 0 )
+	return;		// the row or its first node is off the lattice
+    const int r = dinl / gstep.inl();
+    if ( r < 0 || r >= n1 )
+	return;
+    const float* row = data + od_int64(r)*n2;
+    const int c0 = dcrl / gstep.crl(), dc = tks.step_.crl() / gstep.crl();
+    for ( int j=0, c=c0; j<width; j++, c+=dc )
+    {
+	if ( c < 0 || c >= n2 )
+	    continue;
+	const float v = row[c];
+	line[j] = mIsUdf(v) ? mUdf(float) : v*fac;
+    }
+}
+
+
 BufferString makeTempFile( const BufferString& target )
 {
     std::error_code ec;
@@ -291,8 +339,11 @@ uiRetVal uiGeotiffWriter::writeHorizon( TaskRunner* taskr, bool exportz,
     if ( !open() )
 	return uiRetVal( openmsg_ );
 
+    // Z and every chosen attribute in one read of the stored horizon
     EM::SurfaceIODataSelection sel( sd );
     sel.selvalues.erase();
+    for ( const auto& nm : attribnms )
+	sel.selvalues.add( sd.valnames.indexOf(nm.buf()) );
     EM::EMObject* obj = EM::EMM().createTempObject( ioobj->group() );
     if ( !obj )
 	obj = EM::EMM().createTempObject( EM::Horizon3D::typeStr() );
@@ -364,50 +415,40 @@ uiRetVal uiGeotiffWriter::writeHorizon( TaskRunner* taskr, bool exportz,
 	return fail( uiString(sWH).append("writing horizon z data failed") );
     std::vector<float> line( linesz/sizeof(float) + 1 );
 
-    plane = 0;
+    std::vector<const Geometry::BinIDSurface*> grids;
+    std::vector<float> factors;
     if ( exportz )
     {
-	const float zfac = SI().zIsTime() ? 1000.f : 1.f;
-	for ( int i=0; i<height; i++ )
-	{
-	    for ( int j=0; j<width; j++ )
-	    {
-		const float z = hor->getZ( tks.trcKeyAt(i,j) );
-		line[j] = mIsUdf(z) ? mUdf(float) : z*zfac;
-	    }
-	    if ( TIFFWriteScanline(tif_,line.data(),uint32_t(i),0) != 1 )
-		return fail( uiString(sWH).append(
-					"writing horizon z data failed") );
-	}
-	plane++;
+	grids.push_back( &hor->geometry().surface() );
+	factors.push_back( SI().zIsTime() ? 1000.f : 1.f );
     }
-
     for ( const auto& nm : attribnms )
     {
-	PtrMan<Executor> auxloader = hor->auxdata.auxDataLoader( nm.buf() );
-	if ( !auxloader || !TaskRunner::execute(taskr,*auxloader) )
-	    return fail( uiString(sWH).append(
-				"loading 3D horizon attributes failed") );
-	const int auxidx = hor->auxdata.auxDataIndex( nm.buf() );
-	if ( auxidx < 0 )
+	const Geometry::BinIDSurface* grid =
+		hor->auxdata.auxGrid( hor->auxdata.auxDataIndex(nm.buf()) );
+	if ( !grid )
 	    return fail( tr("uiGeotiffWriter::writeHorizon - "
 			    "no data for attribute: %1").arg(nm) );
+	grids.push_back( grid );
+	factors.push_back( 1.f );
+    }
+
+    for ( plane=0; plane<nrplanes; plane++ )
+    {
 	for ( int i=0; i<height; i++ )
 	{
-	    for ( int j=0; j<width; j++ )
-	    {
-		const float val =
-			hor->auxdata.getAuxDataVal( auxidx, tks.trcKeyAt(i,j) );
-		line[j] = mIsUdf(val) ? mUdf(float) : val;
-	    }
+	    fillRow( *grids[plane], tks, i, factors[plane], line.data() );
 	    if ( TIFFWriteScanline(tif_,line.data(),uint32_t(i),
 				   uint16_t(plane)) != 1 )
-		return fail( uiString(sWH).append(
-					"writing attribute data failed") );
+		return fail( uiString(sWH).append( exportz && plane == 0
+					? "writing horizon z data failed"
+					: "writing attribute data failed") );
 	}
-	plane++;
-	hor->auxdata.removeAll();
+	// The disk starts on each written plane while the next is made, so
+	// the sync before the rename has little left to wait for.
+	::sync_file_range( TIFFFileno(tif_), 0, 0, SYNC_FILE_RANGE_WRITE );
     }
+    hor->auxdata.removeAll();
 
     closeFile( true );
     if ( !openmsg_.isEmpty() )
