@@ -1,8 +1,10 @@
 // od_batch grid under a memory limit (ulimit -v): a grid that fits the size
 // cap but not the memory fails with a message, printed once, and stores
-// nothing; a grid beyond the size cap is refused the same way.
+// nothing; a grid beyond the size cap is refused the same way. An existing
+// output horizon is replaced only when asked to.
 
 #include "emhorizon3d.h"
+#include "emioobjinfo.h"
 #include "file.h"
 #include "filepath.h"
 #include "ioman.h"
@@ -91,5 +93,74 @@ TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
 				EMHorizon3DTranslatorGroup::sGroupName() );
 	EXPECT_FALSE( stored );
     }
+    File::removeDir( root.buf() );
+}
+
+
+TEST( GridBatch, ExistingOutputIsReplacedOnlyWithOverwrite )
+{
+    const BufferString root = File::makeTempDir( "gridbatch" );
+    SurveyInfo si;
+    si.setName( "Grid batch" );
+    si.setRanges( StepInterval<int>(1,40,1), StepInterval<int>(1,40,1),
+		  StepInterval<float>(0.f,2.f,0.004f) );
+    si.setWorkRanges( si.inlRange(), si.crlRange(), si.zRange() );
+    BufferString err;
+    ASSERT_TRUE( Survey::createAndSetSurvey(root,"G",si,err) ) << err.buf();
+    RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 1.f,
+	TrcKeySampling(BinID(10,10),BinID(20,20),BinID(1,1)) );
+    ASSERT_TRUE( hor );
+    PtrMan<IOObj> ioobj = IOM().createEntry(
+		EMHorizon3DTranslatorGroup::ioContext(), "In" );
+    ASSERT_TRUE( ioobj );
+    hor->setMultiID( ioobj->key() );
+    PtrMan<Executor> saver = hor->saver();
+    ASSERT_TRUE( saver && saver->execute() );
+
+    // Two runs over different areas: the second one's horizon is smaller
+    auto parFor = [&]( int last ) {
+	IOPar par;
+	par.set( "Survey.DataRoot", root.buf() );
+	par.set( "Survey.Name", "G" );
+	par.set( "Input.Version", "7.0.0" );
+	par.set( "Input.3DHorizonID", ioobj->key() );
+	par.set( "Input.InlRange", 10, 20, 1 );
+	par.set( "Input.CrlRange", 10, 20, 1 );
+	par.set( "Input.ContourPolyNr", 0 );
+	par.set( "GridDef.Version", "7.0.0" );
+	par.set( "GridDef.ScopeType", 0 );
+	par.set( "GridDef.Type", "Range" );
+	par.set( "GridDef.InlRange", 10, last, 1 );
+	par.set( "GridDef.CrlRange", 10, last, 1 );
+	par.set( "GridDef.Method", "Nearest Neighbour" );
+	const BufferString fnm = FilePath( root.buf(),
+		BufferString("grid",last,".par").buf() ).fullPath();
+	EXPECT_TRUE( par.write(fnm.buf(),nullptr) );
+	return fnm;
+    };
+    const BufferString big = parFor( 20 ), small = parFor( 15 );
+    const std::string batch = std::string( ORV_BIN_DIR ) + "/od_batch grid '";
+    int status = -1;
+    std::string out = runCommand( batch + big.buf() + "' --output Out",
+				  status );
+    ASSERT_EQ( status, 0 ) << out;
+    EXPECT_NE( out.find("inlines 10-20"), std::string::npos ) << out;
+
+    out = runCommand( batch + small.buf() + "' --output Out", status );
+    EXPECT_NE( status, 0 ) << out;
+    EXPECT_NE( out.find("a horizon named 'Out' exists already"),
+	       std::string::npos ) << out;
+
+    out = runCommand( batch + small.buf() + "' --output Out --overwrite",
+		      status );
+    EXPECT_EQ( status, 0 ) << out;
+    EXPECT_NE( out.find("inlines 10-15"), std::string::npos ) << out;
+
+    ASSERT_TRUE( IOM().setSurvey(root.buf(),"G",err) ) << err.buf();
+    PtrMan<IOObj> stored = IOM().getLocal( "Out",
+				EMHorizon3DTranslatorGroup::sGroupName() );
+    ASSERT_TRUE( stored );
+    EM::IOObjInfo info( stored->key() );
+    EXPECT_EQ( info.getInlRange().stop, 15 );
     File::removeDir( root.buf() );
 }

@@ -1,5 +1,5 @@
-// od_batch grid <parfile> [--output NAME] [--survey DATAROOT SURVEY]: grids
-// horizons of a survey into a new 3D horizon.
+// od_batch grid <parfile> [--output NAME] [--overwrite] [--survey DATAROOT
+// SURVEY]: grids horizons of a survey into a new 3D horizon.
 
 #include "batchcommand.h"
 #include "envvars.h"
@@ -14,12 +14,13 @@
   the survey ("Survey.DataRoot", "Survey.Name"); without them the current
   survey of the environment is used. The options take precedence over the
   file: the gridding window's settings file ("surfmesh.par" in the survey's
-  Misc) holds only the "Input" and "GridDef" blocks.
+  Misc) holds only the "Input" and "GridDef" blocks. An existing horizon of
+  the output name is replaced only with --overwrite (or "Output.Overwrite").
 */
 static int gridUsage()
 {
     std::fprintf( stderr, "usage: od_batch grid <parfile> [--output NAME] "
-			  "[--survey DATAROOT SURVEY]\n" );
+			  "[--overwrite] [--survey DATAROOT SURVEY]\n" );
     return 2;
 }
 
@@ -28,11 +29,14 @@ static int gridCmd( int argc, char** argv )
     if ( argc < 2 )
 	return gridUsage();
     BufferString outnm, optroot, optsurv;
+    bool overwrite = false;
     for ( int idx=2; idx<argc; idx++ )
     {
 	const BufferString arg( argv[idx] );
 	if ( arg == "--output" && idx+1 < argc )
 	    outnm = argv[++idx];
+	else if ( arg == "--overwrite" )
+	    overwrite = true;
 	else if ( arg == "--survey" && idx+2 < argc )
 	    { optroot = argv[++idx]; optsurv = argv[++idx]; }
 	else
@@ -48,6 +52,9 @@ static int gridCmd( int argc, char** argv )
     if ( !outnm.isEmpty() )
 	par.set( IOPar::compKey(orvGridding::sKeyOutput(),
 				orvGridding::sKeyOutputName()), outnm );
+    if ( overwrite )
+	par.setYN( IOPar::compKey(orvGridding::sKeyOutput(),
+				  orvGridding::sKeyOverwrite()), true );
 
     BufferString dataroot( GetBaseDataDir() ), survnm( GetSurveyName() );
     par.get( "Survey.DataRoot", dataroot );
@@ -86,6 +93,6 @@ static int gridCmd( int argc, char** argv )
 }
 
 static Batch::CommandAdder gridadder( "grid",
-	"grid PARFILE [--output NAME] [--survey DATAROOT SURVEY]\n"
+	"grid PARFILE [--output NAME] [--overwrite] [--survey DATAROOT SURVEY]\n"
 	"                        grid horizons of a survey into a new 3D horizon",
 	gridCmd, 700 );
