@@ -100,7 +100,8 @@ TEST_P( PluginRecord, LoadsWithItsRecord )
     EXPECT_STREQ( d->info_->url_, "" );
     EXPECT_EQ( d->info_->spare_, 0 );
     EXPECT_EQ( d->hastype_, exp.hastype );
-    if ( exp.hastype ) EXPECT_EQ( d->type_, 1 );
+    if ( exp.hastype )
+	{ EXPECT_EQ( d->type_, 1 ); }
 
     const std::string syms = dynSymbols( d->libpath_.buf() );
     EXPECT_NE( syms.find(" T Get"+nm+"PluginInfo\n"), std::string::npos ) << syms;
@@ -209,4 +210,21 @@ TEST( PluginTable, BatchListsEveryPluginLoaded )
     }
     EXPECT_EQ( out.find("FAILED"), std::string::npos ) << out;
     EXPECT_EQ( WEXITSTATUS(status), 0 ) << out;
+}
+
+
+// A build with the user interface makes every plug-in of the collection;
+// one left out of the build must not pass unnoticed.
+TEST( PluginTable, EveryPluginOfTheCollectionIsBuilt )
+{
+    const BufferStringSet built = builtPlugins();
+    for ( const auto& rec : expectedRecords() )
+    {
+#ifndef ORV_WITH_UI_PLUGINS
+	if ( rec.first.rfind("ui",0) == 0 )
+	    continue;
+#endif
+	EXPECT_TRUE( built.isPresent(rec.first.c_str()) ) << rec.first;
+    }
+    EXPECT_EQ( expectedRecords().size(), 23u );
 }
