@@ -3,7 +3,7 @@
 #   orv_library(<name> SOURCES ... [LINKS ...])      shared platform library lib<name>.so
 #   orv_plugin(<Name> SOURCES ... [LINKS ...])       host plug-in lib<Name>.so (links odbase)
 #   orv_link_needed(<target> <library> ...)          a load-time link kept by the linker
-#   orv_plugin_exports(<Name> <class> ...)           exports entry points and those classes only
+#   orv_plugin_exports(<Name> <class> ... [FUNCTIONS ...]) exports entry points and those only
 #   orv_test(<target> SOURCES ... [LINKS ...] [LABELS unit|integration|gdal|...])
 #   orv_program(<name> SOURCES ... [LINKS ...])      console program in bin/
 
@@ -95,17 +95,25 @@ function(orv_link_needed target)
 endfunction()
 
 # A plug-in that exports its entry points and the members of the classes
-# named, nothing else: the copies of header code and of templates it
-# compiles stay its own, so no other plug-in binds to them and each one
-# unloads on its own.
-#   orv_plugin_exports(<Name> <class> ...)
+# (or namespaces) named, with the classes' vtables and type infos, and the
+# free functions named by their full signature; nothing else: the copies of
+# header code and of templates it compiles stay its own, so no other
+# plug-in binds to them and each one unloads on its own.
+#   orv_plugin_exports(<Name> <class> ... [FUNCTIONS "<func>(<args>)" ...])
 function(orv_plugin_exports name)
+  cmake_parse_arguments(A "" "" "FUNCTIONS" ${ARGN})
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
   set(txt "{\n  global:\n    Get${name}PluginInfo;\n    Init${name}Plugin;\n    Get${name}PluginType;\n")
-  if(ARGN)
+  if(A_UNPARSED_ARGUMENTS OR A_FUNCTIONS)
     string(APPEND txt "    extern \"C++\" {\n")
-    foreach(cls ${ARGN})
+    foreach(cls ${A_UNPARSED_ARGUMENTS})
       string(APPEND txt "      ${cls}::*;\n")
+      foreach(what "vtable for" "typeinfo for" "typeinfo name for")
+        string(APPEND txt "      \"${what} ${cls}\";\n")
+      endforeach()
+    endforeach()
+    foreach(fn ${A_FUNCTIONS})
+      string(APPEND txt "      \"${fn}\";\n")
     endforeach()
     string(APPEND txt "    };\n")
   endif()

@@ -7,11 +7,13 @@
 #include "plugins.h"
 #include <gtest/gtest.h>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <sys/wait.h>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -108,6 +110,85 @@ TEST_P( PluginRecord, LoadsWithItsRecord )
     EXPECT_NE( syms.find(" T Init"+nm+"Plugin\n"), std::string::npos ) << syms;
     EXPECT_EQ( syms.find(" T Get"+nm+"PluginType\n") != std::string::npos,
 	       exp.hastype ) << syms;
+}
+
+namespace
+{
+// "<address> <type> <demangled name>" per exported symbol.
+struct Symbol { char type_; std::string name_; };
+std::vector<Symbol> demangledSymbols( const char* lib )
+{
+    std::vector<Symbol> res;
+    const BufferString cmd( "nm -DC --defined-only '", lib, "' 2>&1" );
+    FILE* fp = ::popen( cmd.buf(), "r" );
+    if ( !fp ) return res;
+    char buf[4096];
+    while ( std::fgets(buf,sizeof(buf),fp) )
+    {
+	std::string line( buf );
+	if ( !line.empty() && line.back() == '\n' ) line.pop_back();
+	const size_t sp1 = line.find( ' ' );
+	const size_t sp2 = sp1 == std::string::npos ? sp1 : line.find(' ',sp1+1);
+	if ( sp2 == std::string::npos || sp2 != sp1+2 ) continue;
+	res.push_back( { line[sp1+1], line.substr(sp2+1) } );
+    }
+    ::pclose( fp );
+    return res;
+}
+
+// The class or namespace a function belongs to: "A::B" of
+// "A::B::f(C<int>) const", "" for a free function.
+std::string scopeOf( const std::string& fn )
+{
+    int depth = 0;
+    size_t lastsep = std::string::npos;
+    for ( size_t idx=0; idx<fn.size(); idx++ )
+    {
+	const char c = fn[idx];
+	if ( c == '<' ) depth++;
+	else if ( c == '>' ) depth--;
+	else if ( c == '(' && depth == 0 && idx > 0 )
+	    break;
+	else if ( c == ':' && depth == 0 && idx+1 < fn.size() && fn[idx+1] == ':' )
+	    { lastsep = idx; idx++; }
+    }
+    return lastsep == std::string::npos ? std::string() : fn.substr( 0, lastsep );
+}
+}
+
+// A plug-in keeps its copies of header code and templates to itself: a
+// weak symbol it exports must be of a class whose own members it defines
+// (its vtable and type info). Weak copies of platform classes or of the
+// standard library would be bound to by every plug-in loaded after it.
+TEST_P( PluginRecord, ExportsNoWeakCopiesOfOthersCode )
+{
+    const std::string nm = GetParam();
+    const std::string lib = std::string(ORV_LIB_DIR) + "/lib" + nm + ".so";
+    ASSERT_TRUE( File::exists(lib.c_str()) ) << lib;
+    const std::vector<Symbol> syms = demangledSymbols( lib.c_str() );
+    ASSERT_FALSE( syms.empty() ) << lib;
+    std::set<std::string> own;
+    for ( const auto& s : syms )
+	if ( s.type_ == 'T' )
+	    own.insert( scopeOf(s.name_) );
+    own.erase( "" );
+    std::string foreign;
+    for ( const auto& s : syms )
+    {
+	if ( s.type_ != 'W' && s.type_ != 'V' && s.type_ != 'u' )
+	    continue;
+	std::string subject = s.name_;
+	bool isclass = false;
+	for ( const char* pref : { "vtable for ", "typeinfo for ",
+				   "typeinfo name for ", "VTT for " } )
+	    if ( subject.rfind(pref,0) == 0 )
+		{ subject = subject.substr( std::strlen(pref) ); isclass = true; }
+	const std::string cls = isclass ? subject : scopeOf( subject );
+	if ( s.type_ == 'u' || !own.count(cls) )
+	    foreign += std::string(1,s.type_) + " " + s.name_ + "\n";
+    }
+    EXPECT_EQ( foreign, "" ) << nm << " exports weak symbols of code that is"
+	" not its own (list its classes with orv_plugin_exports)";
 }
 
 namespace
