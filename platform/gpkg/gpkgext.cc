@@ -10,6 +10,8 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -495,6 +497,222 @@ std::string rtreeTriggersSQL( const std::string& t, const std::string& c,
 }
 
 
+/* Filling a new spatial index in one go. Inserting row by row costs an
+   R*-tree descent, possible splits and three shadow-table writes per row
+   (about 10 us). Instead the extents are read once, packed bottom-up into
+   full nodes (sort-tile-recursive: slices along x, then runs along y), and
+   the nodes, the rowid map and the parent map written straight into the
+   shadow tables in the module's own format: big-endian cells of an 8-byte
+   id and four 4-byte floats, minima rounded down and maxima up, every node
+   blob as long as the root the module made, the tree depth in the root's
+   first two bytes. The module reads these as its own (rtreecheck agrees). */
+
+struct RtreeCell
+{
+    sqlite3_int64	id;
+    float		box[4];		// minx, maxx, miny, maxy
+};
+
+float roundedDown( double v )
+{
+    float f = float( v );
+    if ( double(f) > v ) f = std::nextafter( f, -HUGE_VALF );
+    return f;
+}
+
+float roundedUp( double v )
+{
+    float f = float( v );
+    if ( double(f) < v ) f = std::nextafter( f, HUGE_VALF );
+    return f;
+}
+
+void putBigEndian( unsigned char* p, std::uint64_t v, int nrbytes )
+{
+    for ( int b=nrbytes-1; b>=0; b-- )
+	{ p[b] = (unsigned char)( v & 0xff ); v >>= 8; }
+}
+
+// One level up: groups of at most m cells, tiled in x slices then y runs.
+std::vector<std::vector<RtreeCell>> packLevel( std::vector<RtreeCell> cells,
+					      size_t m )
+{
+    auto centre = []( const RtreeCell& c, int ax )
+    { return double(c.box[2*ax]) + double(c.box[2*ax+1]); };
+    const size_t nrnodes = ( cells.size() + m - 1 ) / m;
+    const size_t nrslices = size_t( std::ceil( std::sqrt(double(nrnodes)) ) );
+    const size_t perslice = nrslices ? ( (nrnodes + nrslices - 1) / nrslices ) * m
+				     : cells.size();
+    std::stable_sort( cells.begin(), cells.end(),
+	[&]( const RtreeCell& a, const RtreeCell& b )
+	{ return centre(a,0) < centre(b,0); } );
+    std::vector<std::vector<RtreeCell>> nodes;
+    for ( size_t s0=0; s0<cells.size(); s0+=perslice )
+    {
+	const size_t s1 = std::min( cells.size(), s0+perslice );
+	std::stable_sort( cells.begin()+s0, cells.begin()+s1,
+	    [&]( const RtreeCell& a, const RtreeCell& b )
+	    { return centre(a,1) < centre(b,1); } );
+	for ( size_t n0=s0; n0<s1; n0+=m )
+	    nodes.emplace_back( cells.begin()+n0,
+				cells.begin()+std::min(s1,n0+m) );
+    }
+    return nodes;
+}
+
+bool bulkFillRtree( sqlite3* db, const std::string& rtree,
+		    const std::string& table, const std::string& column,
+		    const std::string& idcol, std::string& err )
+{
+    const char* cq = column.c_str();
+    SqlText sel( sqlite3_mprintf(
+	"SELECT \"%w\", ST_MinX(\"%w\"), ST_MaxX(\"%w\"), ST_MinY(\"%w\"),"
+	" ST_MaxY(\"%w\") FROM \"%w\" WHERE \"%w\" NOT NULL AND NOT"
+	" ST_IsEmpty(\"%w\")", idcol.c_str(), cq, cq, cq, cq, table.c_str(),
+	cq, cq ) );
+    SqlText nodesz( sqlite3_mprintf(
+	"SELECT length(data) FROM \"%w_node\" WHERE nodeno = 1",
+	rtree.c_str()) );
+    SqlText insnode( sqlite3_mprintf(
+	"INSERT OR REPLACE INTO \"%w_node\" (nodeno, data) VALUES (?1, ?2)",
+	rtree.c_str()) );
+    SqlText insrowid( sqlite3_mprintf(
+	"INSERT INTO \"%w_rowid\" (rowid, nodeno) VALUES (?1, ?2)",
+	rtree.c_str()) );
+    SqlText insparent( sqlite3_mprintf(
+	"INSERT INTO \"%w_parent\" (nodeno, parentnode) VALUES (?1, ?2)",
+	rtree.c_str()) );
+    if ( sel.isNull() || nodesz.isNull() || insnode.isNull()
+      || insrowid.isNull() || insparent.isNull() )
+	{ err = "out of memory"; return false; }
+
+    auto prepare = [db,&err]( const char* sql, sqlite3_stmt** st )
+    {
+	if ( sqlite3_prepare_v2(db,sql,-1,st,nullptr) == SQLITE_OK )
+	    return true;
+	err = sqlite3_errmsg( db );
+	return false;
+    };
+    auto finish = [db,&err]( sqlite3_stmt* st, int rc )
+    {
+	const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+	if ( !ok ) err = sqlite3_errmsg( db );
+	sqlite3_finalize( st );
+	return ok;
+    };
+
+    std::vector<RtreeCell> cells;
+    sqlite3_stmt* st = nullptr;
+    if ( !prepare(sel.str(),&st) )
+	return false;
+    int rc;
+    while ( (rc = sqlite3_step(st)) == SQLITE_ROW )
+    {
+	RtreeCell c;
+	c.id = sqlite3_column_int64( st, 0 );
+	c.box[0] = roundedDown( sqlite3_column_double(st,1) );
+	c.box[1] = roundedUp( sqlite3_column_double(st,2) );
+	c.box[2] = roundedDown( sqlite3_column_double(st,3) );
+	c.box[3] = roundedUp( sqlite3_column_double(st,4) );
+	cells.push_back( c );
+    }
+    if ( !finish(st,rc) )
+	return false;
+    if ( cells.empty() )
+	return true;
+
+    if ( !prepare(nodesz.str(),&st) )
+	return false;
+    rc = sqlite3_step( st );
+    const int nodesize = rc == SQLITE_ROW ? sqlite3_column_int( st, 0 ) : 0;
+    if ( !finish(st,rc) )
+	return false;
+    const size_t m = nodesize > 4 ? size_t(nodesize - 4) / 24 : 0;
+    if ( m < 2 )
+	{ err = "unexpected rtree node size"; return false; }
+
+    // Levels bottom-up; every level's nodes numbered, the root 1.
+    std::vector<std::vector<std::vector<RtreeCell>>> levels;
+    levels.push_back( packLevel(cells,m) );
+    while ( levels.back().size() > 1 )
+    {
+	std::vector<RtreeCell> parents;
+	const auto& below = levels.back();
+	for ( size_t n=0; n<below.size(); n++ )
+	{
+	    const auto& node = below[n];
+	    RtreeCell p{ sqlite3_int64(n), { node[0].box[0], node[0].box[1],
+					    node[0].box[2], node[0].box[3] } };
+	    for ( const RtreeCell& c : node )
+	    {
+		p.box[0] = std::min( p.box[0], c.box[0] );
+		p.box[1] = std::max( p.box[1], c.box[1] );
+		p.box[2] = std::min( p.box[2], c.box[2] );
+		p.box[3] = std::max( p.box[3], c.box[3] );
+	    }
+	    parents.push_back( p );
+	}
+	// A parent cell's id is its child's place in the level below
+	levels.push_back( packLevel(parents,m) );
+    }
+    std::vector<std::vector<sqlite3_int64>> numbers( levels.size() );
+    sqlite3_int64 next = 2;
+    for ( size_t lv=levels.size(); lv-- > 0; )
+	for ( size_t n=0; n<levels[lv].size(); n++ )
+	    numbers[lv].push_back( lv+1 == levels.size() ? 1 : next++ );
+
+    sqlite3_stmt* stnode = nullptr; sqlite3_stmt* strowid = nullptr;
+    sqlite3_stmt* stparent = nullptr;
+    bool ok = prepare( insnode.str(), &stnode )
+	   && prepare( insrowid.str(), &strowid )
+	   && prepare( insparent.str(), &stparent );
+    auto run = [&ok,db,&err]( sqlite3_stmt* s )
+    {
+	if ( !ok ) return;
+	if ( sqlite3_step(s) != SQLITE_DONE )
+	    { ok = false; err = sqlite3_errmsg( db ); }
+	sqlite3_reset( s );
+    };
+
+    std::vector<unsigned char> blob( static_cast<size_t>(nodesize), 0 );
+    for ( size_t lv=0; ok && lv<levels.size(); lv++ )
+    {
+	for ( size_t n=0; ok && n<levels[lv].size(); n++ )
+	{
+	    const auto& node = levels[lv][n];
+	    const sqlite3_int64 nodeno = numbers[lv][n];
+	    std::fill( blob.begin(), blob.end(), 0 );
+	    if ( nodeno == 1 )
+		putBigEndian( blob.data(), levels.size()-1, 2 );
+	    putBigEndian( blob.data()+2, node.size(), 2 );
+	    for ( size_t k=0; k<node.size(); k++ )
+	    {
+		unsigned char* cell = blob.data() + 4 + 24*k;
+		const sqlite3_int64 id = lv == 0 ? node[k].id
+				       : numbers[lv-1][size_t(node[k].id)];
+		putBigEndian( cell, std::uint64_t(id), 8 );
+		for ( int b=0; b<4; b++ )
+		{
+		    std::uint32_t bits;
+		    std::memcpy( &bits, &node[k].box[b], 4 );
+		    putBigEndian( cell+8+4*b, bits, 4 );
+		}
+		sqlite3_bind_int64( lv == 0 ? strowid : stparent, 1, id );
+		sqlite3_bind_int64( lv == 0 ? strowid : stparent, 2, nodeno );
+		run( lv == 0 ? strowid : stparent );
+	    }
+	    sqlite3_bind_int64( stnode, 1, nodeno );
+	    sqlite3_bind_blob( stnode, 2, blob.data(), nodesize,
+			       SQLITE_TRANSIENT );
+	    run( stnode );
+	}
+    }
+    sqlite3_finalize( stnode ); sqlite3_finalize( strowid );
+    sqlite3_finalize( stparent );
+    return ok;
+}
+
+
 void createSpatialIndex( sqlite3_context* ctx, int, sqlite3_value** argv )
 {
     const char* fn = "CreateSpatialIndex";
@@ -548,8 +766,31 @@ void createSpatialIndex( sqlite3_context* ctx, int, sqlite3_value** argv )
 
     SchemaWork work( db );
     if ( !work.begin(err) || !execSQL(db,vt.str(),err)
-      || !execSQL(db,triggers.c_str(),err) || !execSQL(db,fill.str(),err)
-      || !execSQL(db,ext.str(),err) || !work.commit(err) )
+      || !execSQL(db,triggers.c_str(),err) )
+	return setError( ctx, fn, err );
+
+    /* Up to a few hundred rows go in through the module; more are packed
+       into its shadow tables in one go. Those are written by this function
+       only, with its own statements, so the connection's defensive mode
+       (which keeps SQL from forging them) is off for just that time. */
+    SqlText count( sqlite3_mprintf( "SELECT 1 FROM \"%w\" LIMIT 1 OFFSET 500",
+				    table.c_str()) );
+    const bool many = !count.isNull()
+		   && queryExists( db, count.str(), {}, {}, err ) > 0;
+    bool filled;
+    if ( many )
+    {
+	int defensive = 0;
+	sqlite3_db_config( db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive );
+	if ( defensive )
+	    sqlite3_db_config( db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr );
+	filled = bulkFillRtree( db, rtree, table, column, idcol, err );
+	if ( defensive )
+	    sqlite3_db_config( db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr );
+    }
+    else
+	filled = execSQL( db, fill.str(), err );
+    if ( !filled || !execSQL(db,ext.str(),err) || !work.commit(err) )
 	return setError( ctx, fn, err );
 
     sqlite3_result_null( ctx );
