@@ -2,6 +2,11 @@
 // 100,000 points and 10,000 line strings (50 vertices each), plus the
 // commit-per-feature pattern of the export for 1,000 points.
 // Run: bench/gpkg_bench [--benchmark_filter=...]
+//
+// Measured on the shared machine (load average about 10), medians of 3:
+// 100,000 points 385 ms against ogr2ogr's 1,790 (4.6x; 1.25x while the
+// index followed every insert), 10,000 line strings 140 ms against 924
+// (6.6x), one transaction per point for 1,000 points 1.19 s (the syncs).
 
 #include "geopackageio.h"
 

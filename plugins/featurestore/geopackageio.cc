@@ -2,6 +2,8 @@
 
 #include "wkbbuilder.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <dlfcn.h>
 #include <cstring>
@@ -455,9 +457,126 @@ bool GeopackageIO::open( const char* filename, bool append )
 
 void GeopackageIO::close()
 {
+    // An open transaction, bulk fills with it, is rolled back by the close
     if ( db_ )
 	sqlite3_close_v2( db_ );
     db_ = nullptr;
+    madelayers_.clear();
+    bulk_.clear();
+    savepoints_.clear();
+    inbegin_ = false;
+}
+
+
+namespace
+{
+
+std::string triggerName( const std::string& table )
+{ return "rtree_" + table + "_geom_insert"; }
+
+// The first column of the one row a query gives; false on no row or error.
+bool int64Of( sqlite3* db, const std::string& sql, sqlite3_int64& val )
+{
+    sqlite3_stmt* st = nullptr;
+    if ( sqlite3_prepare_v2(db,sql.c_str(),-1,&st,nullptr) != SQLITE_OK )
+	return false;
+    const bool ok = sqlite3_step( st ) == SQLITE_ROW;
+    if ( ok )
+	val = sqlite3_column_int64( st, 0 );
+    sqlite3_finalize( st );
+    return ok;
+}
+
+} // namespace
+
+
+// The insert triggers of the layers made here go for the transaction.
+bool GeopackageIO::suspendIndexes()
+{
+    for ( const auto& tbl : madelayers_ )
+    {
+	bool done = false;
+	for ( const auto& bl : bulk_ )
+	    done = done || bl.table_ == tbl;
+	if ( done )
+	    continue;
+	const std::string trg = triggerName( tbl );
+	const std::vector<std::string> sql = sqlQueryText( db_,
+		("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND"
+		 " name = " + quotedLiteral(trg.c_str())).c_str(), 0, errmsg_ );
+	if ( sql.size() != 1 )
+	    continue;	// not (or no longer) the index we made
+	sqlite3_int64 last = 0;
+	if ( !int64Of(db_,"SELECT coalesce(max(rowid),0) FROM "
+			  + quotedIdentifier(tbl),last)
+	  || !sqlExecute(("DROP TRIGGER " + quotedIdentifier(trg)).c_str()) )
+	{
+	    if ( errmsg_.empty() ) errmsg_ = sqlite3_errmsg( db_ );
+	    return false;
+	}
+	BulkLayer bl;
+	bl.table_ = tbl; bl.triggersql_ = sql[0]; bl.lastrowid_ = last;
+	bulk_.push_back( bl );
+    }
+    return true;
+}
+
+
+/* Before the commit: the rows added meanwhile into the index and the
+   triggers back. A layer that was empty is indexed anew in one pack. */
+bool GeopackageIO::catchUpIndexes()
+{
+    std::vector<BulkLayer> layers;
+    layers.swap( bulk_ );
+    for ( const auto& bl : layers )
+    {
+	if ( !hasLayer(bl.table_.c_str()) )
+	    continue;	// made and rolled back inside the transaction
+	const std::string tbl = quotedIdentifier( bl.table_ );
+	const std::string rtree = quotedIdentifier( "rtree_" + bl.table_
+						    + "_geom" );
+	const std::string trg = triggerName( bl.table_ );
+	// A rollback to a savepoint may have brought the trigger back
+	sqlite3_int64 nrtrg = -1, nrindexed = -1;
+	int64Of( db_, "SELECT count(*) FROM sqlite_master WHERE type ="
+		      " 'trigger' AND name = " + quotedLiteral(trg.c_str()),
+		 nrtrg );
+	const bool dropped = nrtrg == 0;
+	const std::string since = " WHERE rowid > " + std::to_string(
+							bl.lastrowid_ );
+	const bool wasempty = bl.lastrowid_ == 0
+	    && int64Of( db_, "SELECT count(*) FROM " + rtree, nrindexed )
+	    && nrindexed == 0;
+	bool ok;
+	if ( dropped && wasempty )
+	{
+	    std::string sql = "DROP TABLE " + rtree + ";\n";
+	    for ( const char* sfx : { "update1", "update2", "update3",
+				      "update4", "delete" } )
+		sql.append( "DROP TRIGGER IF EXISTS " )
+		   .append( quotedIdentifier("rtree_" + bl.table_ + "_geom_"
+					     + sfx) ).append( ";\n" );
+	    sql.append( "DELETE FROM gpkg_extensions WHERE table_name = " )
+	       .append( quotedLiteral(bl.table_.c_str()) )
+	       .append( " AND column_name = 'geom' AND extension_name ="
+			" 'gpkg_rtree_index';\n" )
+	       .append( "SELECT CreateSpatialIndex(" )
+	       .append( quotedLiteral(bl.table_.c_str()) )
+	       .append( ", 'geom', 'rowid');" );
+	    ok = sqlExecute( sql.c_str() );
+	}
+	else
+	{
+	    ok = !dropped || sqlExecute( ("INSERT OR REPLACE INTO " + rtree
+		+ " SELECT rowid, ST_MinX(geom), ST_MaxX(geom), ST_MinY(geom),"
+		  " ST_MaxY(geom) FROM " + tbl + since + " AND geom NOT NULL"
+		  " AND NOT ST_IsEmpty(geom);\n" + bl.triggersql_
+		+ ";").c_str() );
+	}
+	if ( !ok )
+	    return false;
+    }
+    return true;
 }
 
 
@@ -537,7 +656,11 @@ bool GeopackageIO::makeGeomTable( const char* table, const char* srsid,
        .append( "RELEASE SAVEPOINT " ).append( savept ).append( ";" );
 
     if ( sqlExecute(sql.c_str()) )
-	return true;
+    {
+	madelayers_.push_back( tbl );
+	// Made inside a transaction: filled in bulk from now on
+	return !(inbegin_ || !savepoints_.empty()) || suspendIndexes();
+    }
 
     // A half-made table must not stay pending for a later COMMIT, nor keep
     // the connection inside the savepoint.
@@ -688,24 +811,70 @@ bool GeopackageIO::makeGeomStatement( sqlite3_stmt** stmt, const char* table,
 
 bool GeopackageIO::startTransaction( const char* name )
 {
+    const bool outermost = !inbegin_ && savepoints_.empty();
     if ( !name )
-	return sqlExecute( "BEGIN" );
-    return sqlExecute( ("SAVEPOINT " + quotedIdentifier(name)).c_str() );
+    {
+	if ( !sqlExecute("BEGIN") )
+	    return false;
+	inbegin_ = true;
+    }
+    else
+    {
+	if ( !sqlExecute(("SAVEPOINT " + quotedIdentifier(name)).c_str()) )
+	    return false;
+	savepoints_.push_back( name );
+    }
+    if ( outermost && !suspendIndexes() )
+    {
+	std::string dum;
+	sqlExecute( db_, "ROLLBACK", dum );
+	inbegin_ = false;
+	savepoints_.clear();
+	bulk_.clear();
+	return false;
+    }
+    return true;
 }
 
 
 bool GeopackageIO::commitTransaction( const char* name )
 {
     if ( !name )
-	return sqlExecute( "COMMIT" );
-    return sqlExecute( ("RELEASE SAVEPOINT " + quotedIdentifier(name)).c_str() );
+    {
+	// The indexes catch up inside the transaction, or nothing commits
+	if ( (inbegin_ && !catchUpIndexes()) || !sqlExecute("COMMIT") )
+	    return false;
+	inbegin_ = false;
+	savepoints_.clear();
+	return true;
+    }
+
+    // Releasing the outermost savepoint outside BEGIN commits
+    const auto it = std::find( savepoints_.rbegin(), savepoints_.rend(),
+			       std::string(name) );
+    const bool commits = !inbegin_ && it != savepoints_.rend()
+		      && std::next(it) == savepoints_.rend();
+    if ( commits && !catchUpIndexes() )
+	return false;
+    if ( !sqlExecute(("RELEASE SAVEPOINT " + quotedIdentifier(name)).c_str()) )
+	return false;
+    if ( it != savepoints_.rend() )
+	savepoints_.erase( std::next(it).base(), savepoints_.end() );
+    return true;
 }
 
 
 bool GeopackageIO::rollbackTransaction( const char* name )
 {
     if ( !name )
-	return sqlExecute( "ROLLBACK" );
+    {
+	if ( !sqlExecute("ROLLBACK") )
+	    return false;
+	inbegin_ = false;
+	savepoints_.clear();
+	bulk_.clear();	// the triggers came back with the rollback
+	return true;
+    }
     return sqlExecute(
 	    ("ROLLBACK TO SAVEPOINT " + quotedIdentifier(name)).c_str() );
 }

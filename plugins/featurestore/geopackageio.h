@@ -107,6 +107,25 @@ protected:
 
     static std::string	gpkglibloc_;
 
+    /* Layers made here are filled in bulk inside a transaction: while it
+       runs their index does not follow each insert (an R*-tree descent and
+       three shadow writes per row); at its commit the new rows go into the
+       index in one statement, or, for a layer filled from empty, the index
+       is packed anew from all rows. Nothing outside the transaction ever
+       sees a layer without its index. */
+    struct BulkLayer
+    {
+	std::string	table_;
+	std::string	triggersql_;	// the insert trigger, while dropped
+	sqlite3_int64	lastrowid_	= 0;	// before the transaction
+    };
+    std::vector<std::string> madelayers_;
+    std::vector<BulkLayer> bulk_;
+    std::vector<std::string> savepoints_;	// open, outermost first
+    bool		inbegin_	= false;
+    bool		suspendIndexes();
+    bool		catchUpIndexes();
+
     bool		sqlExecute(const char* sql);
     bool		open(const char* filename,bool append);
     void		close();

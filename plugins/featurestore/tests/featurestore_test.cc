@@ -562,3 +562,92 @@ TEST_F( FeatureStore, GeometryFailuresInsertNothing )
 	       "47500011" );
     EXPECT_EQ( one(io->dbHandle(),"SELECT count(*) FROM rtree_l_geom"), "0" );
 }
+
+
+/* A layer filled inside transactions: the index packed from empty at the
+   first commit, then caught up with the rows of the next ones, dropped work
+   undone by rollbacks, a layer made inside a transaction. After every commit
+   SQLite's own rtreecheck passes, every row with a geometry is indexed once,
+   a box search finds exactly the rows whose points lie in it, and the six
+   triggers are there. */
+TEST_F( FeatureStore, BulkFilledIndexMatchesTheRows )
+{
+    auto io = create();
+    ASSERT_TRUE( io->addGeomLayer("point","pts",32631,{"name"},{"TEXT"}) );
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_TRUE( io->makeGeomStatement(&stmt,"pts",32631,{"name"}) );
+    sqlite3* db = io->dbHandle();
+    int nradded = 0;
+    auto addPoints = [&]( int nr )
+    {
+	for ( int idx=0; idx<nr; idx++, nradded++ )
+	    if ( !io->addPoint(stmt,100.+(nradded%97)*3.5,
+			       -50.+(nradded/97)*2.25,"p") )
+		return false;
+	return true;
+    };
+    auto check = [&]( const char* rtree, const char* table, int nrrows )
+    {
+	SCOPED_TRACE( table );
+	EXPECT_EQ( one(db,std::string("SELECT rtreecheck('")+rtree+"')"), "ok" );
+	EXPECT_EQ( one(db,std::string("SELECT count(*) FROM ")+table),
+		   std::to_string(nrrows) );
+	EXPECT_EQ( one(db,std::string("SELECT count(DISTINCT id) FROM ")+rtree),
+		   std::to_string(nrrows) );
+	EXPECT_EQ( one(db,std::string("SELECT count(*) FROM ")+table+" t JOIN "
+		       +rtree+" r ON r.id = t.fid WHERE r.minx <= ST_MinX(t.geom)"
+		       " AND r.maxx >= ST_MaxX(t.geom) AND r.miny <= ST_MinY(t.geom)"
+		       " AND r.maxy >= ST_MaxY(t.geom)"), std::to_string(nrrows) );
+	EXPECT_EQ( one(db,std::string("SELECT count(*) FROM ")+rtree+" WHERE"
+		       " minx >= 150 AND maxx <= 200 AND miny >= -20 AND maxy <= 0"),
+		   one(db,std::string("SELECT count(*) FROM ")+table+" WHERE"
+		       " ST_MinX(geom) >= 150 AND ST_MaxX(geom) <= 200 AND"
+		       " ST_MinY(geom) >= -20 AND ST_MaxY(geom) <= 0") );
+	EXPECT_EQ( one(db,std::string("SELECT count(*) FROM sqlite_master WHERE"
+		       " type='trigger' AND tbl_name='")+table+"'"), "6" );
+    };
+
+    ASSERT_TRUE( io->startTransaction() );
+    ASSERT_TRUE( addPoints(3000) ) << io->errorMsg();
+    ASSERT_TRUE( io->commitTransaction() ) << io->errorMsg();
+    check( "rtree_pts_geom", "pts", 3000 );
+
+    ASSERT_TRUE( io->startTransaction("batch") );
+    ASSERT_TRUE( addPoints(400) );
+    ASSERT_TRUE( io->commitTransaction("batch") ) << io->errorMsg();
+    check( "rtree_pts_geom", "pts", 3400 );
+
+    ASSERT_TRUE( io->startTransaction() );
+    ASSERT_TRUE( addPoints(700) );
+    ASSERT_TRUE( io->rollbackTransaction() );
+    nradded -= 700;
+    check( "rtree_pts_geom", "pts", 3400 );
+
+    // Rolled back to the outer savepoint, then more rows: the trigger is
+    // back for them
+    ASSERT_TRUE( io->startTransaction("outer") );
+    ASSERT_TRUE( addPoints(50) );
+    ASSERT_TRUE( io->rollbackTransaction("outer") );
+    nradded -= 50;
+    ASSERT_TRUE( addPoints(20) );
+    ASSERT_TRUE( io->startTransaction("inner") );
+    ASSERT_TRUE( addPoints(30) );
+    ASSERT_TRUE( io->commitTransaction("inner") );
+    ASSERT_TRUE( io->commitTransaction("outer") ) << io->errorMsg();
+    check( "rtree_pts_geom", "pts", 3450 );
+
+    // Outside any transaction the index follows each row
+    ASSERT_TRUE( addPoints(5) );
+    check( "rtree_pts_geom", "pts", 3455 );
+    sqlite3_finalize( stmt );
+
+    // A layer made inside the transaction that fills it
+    ASSERT_TRUE( io->startTransaction() );
+    ASSERT_TRUE( io->addGeomLayer("point","late",32631,{"name"},{"TEXT"}) );
+    ASSERT_TRUE( io->makeGeomStatement(&stmt,"late",32631,{"name"}) );
+    nradded = 0;
+    ASSERT_TRUE( addPoints(1200) );
+    ASSERT_TRUE( io->commitTransaction() ) << io->errorMsg();
+    sqlite3_finalize( stmt );
+    check( "rtree_late_geom", "late", 1200 );
+}
