@@ -3,6 +3,16 @@
 // to 10^6 points on a 1001 x 1001 grid; every pair of grids is compared.
 // Run: bench/grid_bench [maxpoints [repeats]]   (needs gdal_grid on the PATH
 // and the GDAL Python bindings for the comparison)
+// Two kinds of input: scattered points on distinct nodes, and 2D-line
+// points (straight lines at random angles, samples between the nodes, which
+// the binning spreads onto the four corners of their cells).
+//
+// Measured on the shared machine (load average 10-20), best of 2, to 10^5
+// points: scattered 3.0-9.6x gdal_grid at 10^4 and 3.9-9.6x at 10^5 for
+// every variant gdal_grid finishes; 2D-line points 32-47x for the KNN
+// variants, 4.3x nearest, but 2.2-2.3x for the local IDW and 1.1-1.4x for
+// global IDW: the binned corners are about four samples per input sample,
+// and global IDW sums over all of them at every node.
 
 #include "gridder2d.h"
 #include "kdtree2d.h"
@@ -181,23 +191,56 @@ int main( int argc, char** argv )
 		 "maxdiff", "udf" );
     std::fflush( stdout );
 
+    auto surface = []( double li, double ti )
+    { return float(1000 + 0.1*li - 0.05*ti + 3.*std::sin(li/40.)*std::cos(ti/55.)); };
     std::map<std::string,std::map<int,double> > oursdone, gdaldone;
+    for ( int kind=0; kind<2; kind++ )
     for ( int nrpts=1000; nrpts<=maxnr; nrpts*=10 )
     {
+	const bool lines = kind == 1;
+	if ( nrpts == 1000 )
+	    std::printf( lines ? "\n2D-line points: straight lines across the"
+		" grid at random angles, samples between the nodes\n"
+		: "Scattered points on distinct nodes\n" );
 	const int nrrep = nrpts >= 1000000 ? 1 : repeats;
-	// Distinct on-node points, the same for both sides
 	std::mt19937 rng( 12345 );
-	std::vector<int> nodes( size_t(cNr)*cNr );
-	for ( size_t idx=0; idx<nodes.size(); idx++ ) nodes[idx] = int(idx);
 	Points pts;
-	for ( int idx=0; idx<nrpts && idx<int(nodes.size()); idx++ )
+	if ( lines )
 	{
-	    std::uniform_int_distribution<int> pick( idx, int(nodes.size())-1 );
-	    std::swap( nodes[idx], nodes[pick(rng)] );
-	    const int li = nodes[idx] / cNr, ti = nodes[idx] % cNr;
-	    pts.pos_.push_back( Coord(cFirst+li,cFirst+ti) );
-	    pts.val_.push_back( float(1000 + 0.1*li - 0.05*ti
-				      + 3.*std::sin(li/40.)*std::cos(ti/55.)) );
+	    // One line per 500 samples, at least 8
+	    const int nrlines = std::max( 8, nrpts/500 );
+	    std::uniform_real_distribution<double> pos( 0., cNr-1. );
+	    std::uniform_real_distribution<double> ang( 0., M_PI );
+	    for ( int il=0; il<nrlines; il++ )
+	    {
+		const double cx = pos( rng ), cy = pos( rng ), a = ang( rng );
+		const int nr = nrpts / nrlines;
+		const double half = 0.5 * (cNr - 1.);
+		for ( int is=0; is<nr; is++ )
+		{
+		    const double t = -half + 2.*half*is/std::max(1,nr-1);
+		    const double li = cx + t*std::cos(a), ti = cy + t*std::sin(a);
+		    if ( li < 0 || ti < 0 || li > cNr-1 || ti > cNr-1 )
+			continue;
+		    pts.pos_.push_back( Coord(cFirst+li,cFirst+ti) );
+		    pts.val_.push_back( surface(li,ti) );
+		}
+	    }
+	}
+	else
+	{
+	    // Distinct on-node points, the same for both sides
+	    std::vector<int> nodes( size_t(cNr)*cNr );
+	    for ( size_t idx=0; idx<nodes.size(); idx++ ) nodes[idx] = int(idx);
+	    for ( int idx=0; idx<nrpts && idx<int(nodes.size()); idx++ )
+	    {
+		std::uniform_int_distribution<int> pick( idx,
+						int(nodes.size())-1 );
+		std::swap( nodes[idx], nodes[pick(rng)] );
+		const int li = nodes[idx] / cNr, ti = nodes[idx] % cNr;
+		pts.pos_.push_back( Coord(cFirst+li,cFirst+ti) );
+		pts.val_.push_back( surface(li,ti) );
+	    }
 	}
 	const std::string csv = dir + "/pts.csv", vrt = dir + "/pts.vrt";
 	{
@@ -206,8 +249,8 @@ int main( int argc, char** argv )
 	    char buf[128];
 	    for ( size_t idx=0; idx<pts.pos_.size(); idx++ )
 	    {
-		std::snprintf( buf, sizeof(buf), "%d,%d,%.17g\n",
-			       int(pts.pos_[idx].x), int(pts.pos_[idx].y),
+		std::snprintf( buf, sizeof(buf), "%.17g,%.17g,%.17g\n",
+			       pts.pos_[idx].x, pts.pos_[idx].y,
 			       double(pts.val_[idx]) );
 		strm << buf;
 	    }
@@ -221,7 +264,7 @@ int main( int argc, char** argv )
 
 	for ( const Variant& v : sVariants )
 	{
-	    const std::string key( v.name_ );
+	    const std::string key = std::string( v.name_ ) + (lines ? "/l" : "");
 	    Timing ours, gdal;
 	    const std::string oursbin = dir + "/ours.bin";
 	    const std::string maskbin = dir + "/ties.bin";
@@ -332,7 +375,7 @@ int main( int argc, char** argv )
 	    char rtxt[32] = "       -";
 	    if ( gdalr < 1e20 )
 		std::snprintf( rtxt, sizeof(rtxt), "%8.4g", gdalr );
-	    std::printf( "%-21s %8d %9s %6.3f %9s %s %s %s\n", v.name_, nrpts,
+	    std::printf( "%-21s %8d %9s %6.3f %9s %s %s %s\n", v.name_, int(pts.pos_.size()),
 			 col(ours).c_str(), ours.prep_, col(gdal).c_str(),
 			 ratio, rtxt, cmp.c_str() );
 	    std::fflush( stdout );
