@@ -526,9 +526,9 @@ bool GeopackageIO::suspendIndexes()
    triggers back. A layer that was empty is indexed anew in one pack. */
 bool GeopackageIO::catchUpIndexes()
 {
-    std::vector<BulkLayer> layers;
-    layers.swap( bulk_ );
-    for ( const auto& bl : layers )
+    // Kept until all are done: a commit tried again after a failure redoes
+    // only what is still missing (a layer done has its trigger back)
+    for ( const auto& bl : bulk_ )
     {
 	if ( !hasLayer(bl.table_.c_str()) )
 	    continue;	// made and rolled back inside the transaction
@@ -576,6 +576,7 @@ bool GeopackageIO::catchUpIndexes()
 	if ( !ok )
 	    return false;
     }
+    bulk_.clear();
     return true;
 }
 
