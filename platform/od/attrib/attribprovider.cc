@@ -4,6 +4,7 @@
 #include "survinfo.h"
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace Attrib
 {
@@ -169,6 +170,21 @@ DataHolder* Provider::computeTrace( const BinID& pos )
 }
 
 
+// Four samples a store: a plain fill with this (non-zero) pattern is a
+// scalar loop at -O2, a fifth of the engine's time per trace of a copy.
+static void fillUndefined( float* arr, int nr )
+{
+    typedef float Float4 __attribute__((vector_size(16)));
+    const float u = mUdf(float);
+    const Float4 u4 = { u, u, u, u };
+    int idx = 0;
+    for ( ; idx+4<=nr; idx+=4 )
+	std::memcpy( arr+idx, &u4, sizeof(u4) );
+    for ( ; idx<nr; idx++ )
+	arr[idx] = u;
+}
+
+
 DataHolder* Provider::newOutputHolder( bool fill )
 {
     if ( needed_.isUdf() ) return nullptr;
@@ -183,7 +199,7 @@ DataHolder* Provider::newOutputHolder( bool fill )
 	dh->z0_ = needed_.start;
 	if ( fill )
 	    for ( float* arr : dh->arrays() )
-		if ( arr ) std::fill( arr, arr+nrsamp, mUdf(float) );
+		if ( arr ) fillUndefined( arr, nrsamp );
 	return dh;
     }
     DataHolder* dh = new DataHolder( needed_.start, nrsamp );
