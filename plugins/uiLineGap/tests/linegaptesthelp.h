@@ -5,6 +5,7 @@
 
 #include "uitesthelp.h"
 #include "demosurvey.h"
+#include "envvars.h"
 #include "file.h"
 #include "filepath.h"
 #include "ioman.h"
@@ -32,6 +33,26 @@
 namespace LineGapTest
 {
 
+// The data roots made by makeSurvey, removed when the test program ends
+// (ORV_KEEP_TEST_DATA keeps them): a survey takes some 11 MB of the disk
+// every test process shares, and the suite runs many times a day.
+inline BufferStringSet& madeRoots()
+{ static BufferStringSet roots; return roots; }
+
+class RootRemover : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+	if ( !GetEnvVarYN("ORV_KEEP_TEST_DATA") )
+	    for ( const auto& root : madeRoots() )
+		File::removeDir( root );
+	madeRoots().setEmpty();
+    }
+};
+inline ::testing::Environment* const sRootRemover =
+			::testing::AddGlobalTestEnvironment( new RootRemover );
+
 // A demo survey of 41 x 41 bins, made current.
 inline bool makeSurvey( bool with2d, bool with3d, BufferString& err,
 			const char* nm="Demo", BufferString* rootdir=nullptr )
@@ -43,6 +64,8 @@ inline bool makeSurvey( bool with2d, bool with3d, BufferString& err,
     su.with3d_ = with3d;
     Synth::DemoSurvey demo( su );
     const BufferString root = File::makeTempDir( "linegap" );
+    if ( !root.isEmpty() )
+	madeRoots().add( root );
     if ( rootdir ) *rootdir = root;
     if ( demo.build(root,nm) )
 	return true;
