@@ -85,7 +85,8 @@ uiLineGapAnalysisMainWin::uiLineGapAnalysisMainWin( uiParent* p )
     table_->setColumnLabels( lbls );
     table_->showGrid( true );
     table_->setLeftHeaderHidden( true );
-    table_->setPrefWidthInChar( 80 );
+    // Every column of the demo's ties, and room for the whole tool bar.
+    table_->setPrefWidthInChar( 116 );
     table_->setPrefHeightInRows( 10 );
     table_->setTableReadOnly( true );
     table_->setColumnResizeMode( uiTable::ResizeToContents );
@@ -185,7 +186,16 @@ void uiLineGapAnalysisMainWin::newCB( CallBacker* )
     uiLineGapEstimateMainWin dlg( this );
     if ( !dlg.go() )
 	return;
-    misties_ = dlg.misties();
+    setNewMisties( dlg.misties() );
+}
+
+
+void uiLineGapAnalysisMainWin::setNewMisties( const MistieData& ties )
+{
+    closeViewer();
+    filename_.setEmpty();
+    corrections_.erase();
+    misties_ = ties;
     modified_ = true;
     fillTable();
 }

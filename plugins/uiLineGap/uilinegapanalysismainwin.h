@@ -35,6 +35,9 @@ public:
     using ToolEntry = LineGapToolEntry<uiLineGapAnalysisMainWin>;
     static const ToolEntry* toolEntries(int& nrentries);
 
+    // Shows ties that are not saved yet, as New does after an estimation.
+    void		setNewMisties(const MistieData&);
+
     void		newCB(CallBacker*);
     void		openCB(CallBacker*);
     void		saveCB(CallBacker*);

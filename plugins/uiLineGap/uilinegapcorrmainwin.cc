@@ -124,6 +124,13 @@ void uiLineGapCorrMainWin::openCB( CallBacker* )
 }
 
 
+void uiLineGapCorrMainWin::setCorrections( const MistieCorrectionData& cor )
+{
+    filename_.setEmpty();
+    MistieCorrTable::fill( *table_, cor );
+}
+
+
 bool uiLineGapCorrMainWin::getCorrections( MistieCorrectionData& cor,
 					   uiString& why ) const
 {
@@ -218,7 +225,7 @@ void uiLineGapCorrMainWin::mergeCB( CallBacker* )
     if ( !cor.read(dlg.fileName()) )
     {
 	ErrMsg( BufferString("uiLineGapCorrMainWin::mergeCB - error reading "
-			     "misite correction file: ",cor.errMsg()) );
+			     "mistie correction file: ",cor.errMsg()) );
 	return;
     }
 

@@ -23,6 +23,9 @@ public:
     uiToolBar*		toolBar()		{ return toolbar_; }
     uiCheckBox*		lockBox()		{ return lockfld_; }
 
+    // The table filled with the corrections, as after Open but unnamed.
+    void		setCorrections(const MistieCorrectionData&);
+
     void		newCB(CallBacker*);
     void		openCB(CallBacker*);
     void		saveCB(CallBacker*);
