@@ -225,7 +225,7 @@ void uiLineGapCorrMainWin::mergeCB( CallBacker* )
     if ( !cor.read(dlg.fileName()) )
     {
 	ErrMsg( BufferString("uiLineGapCorrMainWin::mergeCB - error reading "
-			     "mistie correction file: ",cor.errMsg()) );
+			     "misite correction file: ",cor.errMsg()) );
 	return;
     }
 
