@@ -3,15 +3,17 @@
 //   efd_bench [seconds-per-case]
 // Per trace length: traces per second for the modes workload (setInput, then
 // every mode's signal) and the spectrum workload (setInput, then every mode's
-// Hilbert frequency), then the numpy reference on the modes workload.
+// Hilbert frequency), then the numpy reference on the modes workload; the
+// best of three runs of each.
 //
-// Measured on the shared 15-core machine (load average 9-11), 0.5 s per
-// case, modes against numpy: 7.1x at n = 500, 5.2x at 1000, 3.5x at 1001,
-// 5.3x at 1009, 5.2x at 2048, 4.5x at 4096 (on Eigen's FFT before:
-// 3.1x, 2.2x, 0.7x, 1.9x, 1.6x).
+// Measured on the shared 15-core machine (load average 6-11), best of 3,
+// modes against numpy: 7.1x at n = 500, 5.2x at 1000, 3.3-3.5x at 1001,
+// 5.3-6.0x at 1009, 4.1-5.2x at 2048, 4.5-4.6x at 4096 (on Eigen's FFT
+// before: 3.1x, 2.2x, 0.7x, 1.9x, 1.6x).
 
 #include "efd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -113,21 +115,26 @@ int main( int argc, char** argv )
     {
 	const std::vector<Eigen::ArrayXf> traces = makeTraces( n, nrtraces );
 	EFD efd( maxmodes, EFD::ZeroPad, false, 0 );
-	const double modes = tracesPerSecond( traces, seconds,
-	    [&]( const Eigen::ArrayXf& trc )
-	    {
-		efd.setInput( trc );
-		for ( int j=0; efd.isValidMode(j); j++ )
-		    checksum += efd.getMode( j )[n/2];
-	    } );
-	const double spectrum = tracesPerSecond( traces, seconds,
-	    [&]( const Eigen::ArrayXf& trc )
-	    {
-		efd.setInput( trc );
-		for ( int j=0; efd.isValidMode(j); j++ )
-		    checksum += efd.getModeHTInstFrequency( j, 0.004f )(0,n/2);
-	    } );
-	const double numpy = numpyTracesPerSecond( traces, n, maxmodes );
+	// Best of three for each side: the machine is shared
+	double modes = 0., spectrum = 0., numpy = -1.;
+	for ( int run=0; run<3; run++ )
+	{
+	    modes = std::max( modes, tracesPerSecond( traces, seconds,
+		[&]( const Eigen::ArrayXf& trc )
+		{
+		    efd.setInput( trc );
+		    for ( int j=0; efd.isValidMode(j); j++ )
+			checksum += efd.getMode( j )[n/2];
+		} ) );
+	    spectrum = std::max( spectrum, tracesPerSecond( traces, seconds,
+		[&]( const Eigen::ArrayXf& trc )
+		{
+		    efd.setInput( trc );
+		    for ( int j=0; efd.isValidMode(j); j++ )
+			checksum += efd.getModeHTInstFrequency(j,0.004f)(0,n/2);
+		} ) );
+	    numpy = std::max( numpy, numpyTracesPerSecond(traces,n,maxmodes) );
+	}
 	std::printf( "%6d %14.0f %14.0f %14.0f %8.1fx\n", n, modes, spectrum,
 		     numpy, numpy > 0 ? modes/numpy : 0. );
     }
