@@ -54,7 +54,8 @@ function(orv_test name)
       return()
     endif()
   endforeach()
-  add_executable(${name} ${A_SOURCES})
+  # Every test program keeps its temporary files in a folder of its own.
+  add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/testtmpdir.cc)
   # Remembered per label, so a run of one label builds only what it needs.
   foreach(label ${A_LABELS})
     set_property(GLOBAL APPEND PROPERTY ORV_TEST_TARGETS_${label} ${name})

@@ -4,6 +4,7 @@
 #include "uishottesthelp.h"
 #include <QApplication>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -21,8 +22,11 @@ protected:
 	setenv( "QT_QPA_PLATFORM", "offscreen", 1 );
 	if ( !getenv("XDG_RUNTIME_DIR") )
 	{
-	    static char dir[] = "/tmp/orv-uitest-XXXXXX";
-	    if ( mkdtemp(dir) ) setenv( "XDG_RUNTIME_DIR", dir, 0 );
+	    // Inside the test program's own temporary folder, removed with it
+	    const char* tmp = getenv( "TMPDIR" );
+	    static std::string dir = std::string( tmp && *tmp ? tmp : "/tmp" )
+	    			 + "/orv-uitest-XXXXXX";
+	    if ( mkdtemp(dir.data()) ) setenv( "XDG_RUNTIME_DIR", dir.c_str(), 0 );
 	}
 	if ( !QApplication::instance() )
 	{
