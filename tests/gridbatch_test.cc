@@ -31,28 +31,41 @@ size_t count( const std::string& txt, const std::string& what )
     return nr;
 }
 
-} // namespace
-
-
-TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
+// A survey "G" of nrlines x nrlines in a new data root, with a flat 3D
+// horizon "In" over [first, first+10] in both directions.
+void makeSurvey( BufferString& root, int nrlines, int first, MultiID& horid )
 {
-    const BufferString root = File::makeTempDir( "gridbatch" );
+    root = File::makeTempDir( "gridbatch" );
     SurveyInfo si;
     si.setName( "Grid batch" );
-    si.setRanges( StepInterval<int>(1,50000,1), StepInterval<int>(1,50000,1),
+    si.setRanges( StepInterval<int>(1,nrlines,1),
+		  StepInterval<int>(1,nrlines,1),
 		  StepInterval<float>(0.f,2.f,0.004f) );
     si.setWorkRanges( si.inlRange(), si.crlRange(), si.zRange() );
     BufferString err;
     ASSERT_TRUE( Survey::createAndSetSurvey(root,"G",si,err) ) << err.buf();
     RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 1.f,
-	TrcKeySampling(BinID(100,100),BinID(110,110),BinID(1,1)) );
+	TrcKeySampling(BinID(first,first),BinID(first+10,first+10),
+		       BinID(1,1)) );
     ASSERT_TRUE( hor );
     PtrMan<IOObj> ioobj = IOM().createEntry(
 		EMHorizon3DTranslatorGroup::ioContext(), "In" );
     ASSERT_TRUE( ioobj );
-    hor->setMultiID( ioobj->key() );
+    horid = ioobj->key();
+    hor->setMultiID( horid );
     PtrMan<Executor> saver = hor->saver();
     ASSERT_TRUE( saver && saver->execute() );
+}
+
+} // namespace
+
+
+TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
+{
+    BufferString root, err;
+    MultiID horid;
+    makeSurvey( root, 50000, 100, horid );
+    if ( HasFatalFailure() ) return;
 
     const struct { const char* name; int last; const char* why; } cases[] = {
 	// 144 million nodes: the grid fits in 1.2 GB, its list of nodes not
@@ -67,7 +80,7 @@ TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
 	par.set( "Survey.DataRoot", root.buf() );
 	par.set( "Survey.Name", "G" );
 	par.set( "Input.Version", "7.0.0" );
-	par.set( "Input.3DHorizonID", ioobj->key() );
+	par.set( "Input.3DHorizonID", horid );
 	par.set( "Input.InlRange", 100, 110, 1 );
 	par.set( "Input.CrlRange", 100, 110, 1 );
 	par.set( "Input.ContourPolyNr", 0 );
@@ -99,23 +112,10 @@ TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
 
 TEST( GridBatch, ExistingOutputIsReplacedOnlyWithOverwrite )
 {
-    const BufferString root = File::makeTempDir( "gridbatch" );
-    SurveyInfo si;
-    si.setName( "Grid batch" );
-    si.setRanges( StepInterval<int>(1,40,1), StepInterval<int>(1,40,1),
-		  StepInterval<float>(0.f,2.f,0.004f) );
-    si.setWorkRanges( si.inlRange(), si.crlRange(), si.zRange() );
-    BufferString err;
-    ASSERT_TRUE( Survey::createAndSetSurvey(root,"G",si,err) ) << err.buf();
-    RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 1.f,
-	TrcKeySampling(BinID(10,10),BinID(20,20),BinID(1,1)) );
-    ASSERT_TRUE( hor );
-    PtrMan<IOObj> ioobj = IOM().createEntry(
-		EMHorizon3DTranslatorGroup::ioContext(), "In" );
-    ASSERT_TRUE( ioobj );
-    hor->setMultiID( ioobj->key() );
-    PtrMan<Executor> saver = hor->saver();
-    ASSERT_TRUE( saver && saver->execute() );
+    BufferString root, err;
+    MultiID horid;
+    makeSurvey( root, 40, 10, horid );
+    if ( HasFatalFailure() ) return;
 
     // Two runs over different areas: the second one's horizon is smaller
     auto parFor = [&]( int last ) {
@@ -123,7 +123,7 @@ TEST( GridBatch, ExistingOutputIsReplacedOnlyWithOverwrite )
 	par.set( "Survey.DataRoot", root.buf() );
 	par.set( "Survey.Name", "G" );
 	par.set( "Input.Version", "7.0.0" );
-	par.set( "Input.3DHorizonID", ioobj->key() );
+	par.set( "Input.3DHorizonID", horid );
 	par.set( "Input.InlRange", 10, 20, 1 );
 	par.set( "Input.CrlRange", 10, 20, 1 );
 	par.set( "Input.ContourPolyNr", 0 );
