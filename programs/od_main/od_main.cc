@@ -17,6 +17,7 @@
 #include "progstart.h"
 #include "uiattribdescseted.h"
 #include "uiodmain.h"
+#include "uiinteraction.h"
 #include "uiscreenshots.h"
 #include <QApplication>
 #include <cstdio>
@@ -127,9 +128,15 @@ int main( int argc, char** argv )
 
     if ( !shotdir.isEmpty() )
     {
+	// Nobody is there to answer: a message or question a window raises
+	// while it is made is recorded and told, never waited for.
+	uiScriptedInteraction nouser;
 	BufferStringSet written;
 	BufferString errmsg;
 	const bool ok = uiScreenshots::renderAll( shotdir, written, errmsg );
+	for ( const auto& rec : nouser.unexpected() )
+	    std::fprintf( stderr, "od_main: %s while making the screenshots: "
+			  "%s\n", rec.kind_.buf(), rec.text_.buf() );
 	std::printf( "od_main: %d plug-in(s) loaded; %d screenshot(s) in %s\n",
 		     nrplugins, written.size(), shotdir.buf() );
 	for ( const auto& f : written )
