@@ -2,6 +2,8 @@
 //  1. engine overhead per trace: a copy attribute over a volume in memory
 //     against a plain copy of the same samples, into a sink that keeps
 //     nothing and into a new volume (against a plain copy into new memory);
+//     the copy moves its samples with the block accessor, and once more
+//     sample by sample for comparison;
 //  2. a 3 x 3 sum on the copy attribute: the neighbour copies that
 //     several provider trees compute each;
 //  3. OffsetCalc on a 200 x 200 x 500 volume on 1 and N threads (default 8),
@@ -50,6 +52,7 @@ public:
 	d->unRef();
     }
     bool allowParallelComputation() const override { return true; }
+    bool setsEverySample() const override	{ return true; }
     bool getInputData( const BinID& relpos, int ) override
     {
 	inp_ = inputs_[0]->getData( relpos );
@@ -59,9 +62,7 @@ public:
 		      int ) const override
     {
 	nrcalls_.fetch_add( 1, std::memory_order_relaxed );
-	const int di = getDataIndex( 0 );
-	for ( int idx=0; idx<n; idx++ )
-	    setOutputValue( out, 0, idx, z0, getInputValue(*inp_,di,idx,z0) );
+	copyInputValues( *inp_, getDataIndex(0), out, 0, z0, n );
 	return true;
     }
     static std::atomic<od_int64> nrcalls_;
@@ -70,6 +71,41 @@ protected:
     const DataHolder* inp_ = nullptr;
 };
 std::atomic<od_int64> BenchCopy::nrcalls_( 0 );
+
+// The same copy sample by sample, with the undefined fill first: how
+// attributes moved samples before the block accessors.
+class BenchSampleCopy : public BenchCopy
+{
+public:
+    static Provider* createInstance( Desc& d )
+    {
+	BenchSampleCopy* p = new BenchSampleCopy( d );
+	p->ref();
+	if ( !p->isOK() ) { p->unRef(); return nullptr; }
+	p->unRefNoDelete();
+	return p;
+    }
+    static void initClass()
+    {
+	Desc* d = new Desc( "BenchSampleCopy" );
+	d->ref();
+	d->addInput( InputSpec("Input data",true) );
+	d->addOutputDataType( 7 );
+	PF().addDesc( d, createInstance );
+	d->unRef();
+    }
+    bool setsEverySample() const override	{ return false; }
+    bool computeData( const DataHolder& out, const BinID&, int z0, int n,
+		      int ) const override
+    {
+	const int di = getDataIndex( 0 );
+	for ( int idx=0; idx<n; idx++ )
+	    setOutputValue( out, 0, idx, z0, getInputValue(*inp_,di,idx,z0) );
+	return true;
+    }
+protected:
+    BenchSampleCopy( Desc& d ) : BenchCopy(d) {}
+};
 
 // Sum of the 3 x 3 neighbours at each sample, a missing one replaced by the
 // centre: a multi-trace attribute, here on a computed input.
@@ -253,6 +289,10 @@ int main( int argc, char** argv )
     if ( argc > 2 && std::string(argv[2]) == "profilecopy" )
 	{ timeEngine( ds, cp, 1, 1, AnyOrder, 60 ); return 0; }
     const Timing tcopynull = timeEngine( ds, cp, 1, 1, AnyOrder );
+    BenchSampleCopy::initClass();
+    const DescID scp = ds.createDesc( "BenchSampleCopy", "SampleCopy" );
+    ds.getDesc( scp )->setInput( 0, ds.getDesc(iid) );
+    const Timing tsamplecopy = timeEngine( ds, scp, 1, 1, AnyOrder );
     const Timing tcopymem = timeEngine( ds, cp, 1, 1, ToMemory );
 
     const size_t volsz = size_t(nrtrcs) * nrz;
@@ -284,6 +324,9 @@ int main( int argc, char** argv )
     std::printf( "  engine overhead:              %.3f us per trace (%.1f x "
 		 "the plain copy)\n", us(tcopynull.best_-tplain),
 		 tcopynull.best_/tplain );
+    std::printf( "  the copy sample by sample:    %.3f s = %.3f us per trace "
+		 "(%.1f x the plain copy)\n", tsamplecopy.best_,
+		 us(tsamplecopy.best_), tsamplecopy.best_/tplain );
     std::printf( "  engine into a new volume:     %.3f s = %.3f us per trace\n",
 		 tcopymem.best_, us(tcopymem.best_) );
     std::printf( "  plain copy into new memory:   %.3f s = %.3f us per trace"

@@ -5,6 +5,7 @@
 #include "attribfactory.h"
 #include "efd.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Attrib
@@ -117,9 +118,10 @@ bool EFDModesAttrib::computeData( const DataHolder& output, const BinID&,
 	// A missing mode holds no signal.
 	const Eigen::ArrayXf mode = out < nrmodes ? efd_->getMode( out )
 						  : Eigen::ArrayXf();
-	for ( int idx=0; idx<nrsamples; idx++ )
-	    setOutputValue( output, out, idx, z0,
-			    idx < mode.size() ? mode[idx] : 0.f );
+	const int nrfrommode = std::min( nrsamples, int(mode.size()) );
+	setOutputValues( output, out, z0, nrfrommode, mode.data() );
+	for ( int idx=nrfrommode; idx<nrsamples; idx++ )
+	    setOutputValue( output, out, idx, z0, 0.f );
     }
     return true;
 }
@@ -193,9 +195,8 @@ bool EFDSpectrumAttrib::computeData( const DataHolder& output, const BinID&,
     {
 	if ( rows[out] < 0 )
 	    continue;
-	const float* vals = bins.data() + size_t(rows[out])*nrsamples;
-	for ( int idx=0; idx<nrsamples; idx++ )
-	    setOutputValue( output, out, idx, z0, vals[idx] );
+	setOutputValues( output, out, z0, nrsamples,
+			 bins.data() + size_t(rows[out])*nrsamples );
     }
     return true;
 }

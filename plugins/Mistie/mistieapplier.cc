@@ -142,14 +142,12 @@ bool MistieApplier::computeData( const DataHolder& output, const BinID&,
     const bool doshift = applyshift_ && std::fabs(zshift_) >= 1e-10f;
     if ( !doshift )
     {
-	for ( int j=0; j<nw; j++ )
-	    w[j] = getInputValue( inp, dataidx_, j-m, z0 );
+	getInputValues( inp, dataidx_, z0-m, nw, w.data() );
     }
     else
     {
 	std::vector<float> series( inp.nrsamples_ );
-	for ( int i=0; i<inp.nrsamples_; i++ )
-	    series[i] = inp.value( dataidx_, i );
+	getInputValues( inp, dataidx_, inp.z0_, inp.nrsamples_, series.data() );
 	const double sampshift = zshift_ / (double(zFactor())*getRefStep());
 	for ( int j=0; j<nw; j++ )
 	    w[j] = Mistie::interpolateCubic( series.data(), inp.nrsamples_,
@@ -168,8 +166,7 @@ bool MistieApplier::computeData( const DataHolder& output, const BinID&,
 	for ( auto& v : w )
 	    if ( !mIsUdf(v) ) v *= ampscalar_;
 
-    for ( int i=0; i<nrsamples; i++ )
-	setOutputValue( output, 0, i, z0, w[i+m] );
+    setOutputValues( output, 0, z0, nrsamples, w.data()+m );
     return true;
 }
 

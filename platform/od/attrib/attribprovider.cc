@@ -2,6 +2,7 @@
 #include "attribdescset.h"
 #include "paralleltask.h"
 #include "survinfo.h"
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +186,79 @@ static void fillUndefined( float* arr, int nr )
 }
 
 
+namespace
+{
+// Of a run of nrsamples samples from absolute index z0, the part
+// [first,stop) a holder's samples cover (first == stop: none).
+void coveredPart( const DataHolder& h, int z0, int nrsamples,
+		  int& first, int& stop )
+{
+    const od_int64 off = od_int64(z0) - h.z0_;
+    first = int( std::clamp<od_int64>( -off, 0, nrsamples ) );
+    stop = int( std::clamp<od_int64>( h.nrsamples_-off, first, nrsamples ) );
+}
+
+float* seriesArray( const DataHolder& h, int idx )
+{
+    const TypeSet<float*>& arrs = h.arrays();
+    return unsigned(idx) < unsigned(arrs.size()) ? arrs[idx] : nullptr;
+}
+}
+
+
+void Provider::getInputValues( const DataHolder& h, int dataidx, int z0,
+			       int nrsamples, float* vals )
+{
+    if ( nrsamples < 1 ) return;
+    const float* arr = seriesArray( h, dataidx );
+    int first = 0, stop = 0;
+    if ( arr ) coveredPart( h, z0, nrsamples, first, stop );
+    fillUndefined( vals, first );
+    if ( stop > first )
+	std::memcpy( vals+first, arr + (od_int64(z0)-h.z0_+first),
+		     size_t(stop-first)*sizeof(float) );
+    fillUndefined( vals+stop, nrsamples-stop );
+}
+
+
+void Provider::setOutputValues( const DataHolder& h, int outidx, int z0,
+				int nrsamples, const float* vals )
+{
+    float* arr = seriesArray( h, outidx );
+    if ( !arr || nrsamples < 1 ) return;
+    int first, stop;
+    coveredPart( h, z0, nrsamples, first, stop );
+    if ( stop > first )
+	std::memcpy( arr + (od_int64(z0)-h.z0_+first), vals+first,
+		     size_t(stop-first)*sizeof(float) );
+}
+
+
+void Provider::copyInputValues( const DataHolder& in, int dataidx,
+				const DataHolder& out, int outidx, int z0,
+				int nrsamples )
+{
+    float* outarr = seriesArray( out, outidx );
+    if ( !outarr || nrsamples < 1 ) return;
+    int ofirst, ostop;
+    coveredPart( out, z0, nrsamples, ofirst, ostop );
+    if ( ostop <= ofirst ) return;
+    // Within the written part: the samples the input holds, undefined
+    // around them.
+    const float* inarr = seriesArray( in, dataidx );
+    int ifirst = ostop, istop = ostop;
+    if ( inarr ) coveredPart( in, z0, nrsamples, ifirst, istop );
+    ifirst = std::clamp( ifirst, ofirst, ostop );
+    istop = std::clamp( istop, ifirst, ostop );
+    const od_int64 ooff = od_int64(z0) - out.z0_;
+    fillUndefined( outarr+(ooff+ofirst), ifirst-ofirst );
+    if ( istop > ifirst )
+	std::memcpy( outarr+(ooff+ifirst), inarr+(od_int64(z0)-in.z0_+ifirst),
+		     size_t(istop-ifirst)*sizeof(float) );
+    fillUndefined( outarr+(ooff+istop), ostop-istop );
+}
+
+
 DataHolder* Provider::newOutputHolder( bool fill )
 {
     if ( needed_.isUdf() ) return nullptr;
@@ -239,7 +313,7 @@ DataHolder* Provider::computeAt( const BinID& pos )
     const BinID relpos( 0, 0 );
     if ( !getInputData(relpos,0) )
 	return nullptr;
-    DataHolder* dh = newOutputHolder();
+    DataHolder* dh = newOutputHolder( !setsEverySample() );
     if ( !dh ) return nullptr;
     if ( !runComputeData(*dh,relpos,dh->z0_,dh->nrsamples_) )
 	{ releaseHolder( dh ); return nullptr; }

@@ -33,6 +33,10 @@ public:
 				    const BinID& relpos,int z0,int nrsamples,
 				    int threadidx) const;
     virtual bool	allowParallelComputation() const { return false; }
+    // True when computeData sets every sample of the enabled outputs in
+    // the range it is given (1e30 where it has no value, as the block
+    // accessors do): new output holders then skip their undefined fill.
+    virtual bool	setsEverySample() const		{ return false; }
     // Asked from another thread when the run is stopped: a provider that
     // waits on something outside (a script) should stop waiting.
     virtual void	stopComputation()		{}
@@ -73,6 +77,17 @@ public:
 				      int sampleidx,int z0);
     static inline void	setOutputValue(const DataHolder&,int outidx,
 				       int sampleidx,int z0,float val);
+    // The same for a run of nrsamples samples at once (z0 first): the
+    // bounds and the undefined parts are settled once per run, the part
+    // inside the holder is a plain copy. The way to move runs of samples.
+    static void		getInputValues(const DataHolder&,int dataidx,
+				       int z0,int nrsamples,float* vals);
+    static void		setOutputValues(const DataHolder&,int outidx,
+					int z0,int nrsamples,const float* vals);
+    // A run of input samples into an output unchanged, without a buffer.
+    static void		copyInputValues(const DataHolder& input,int dataidx,
+					const DataHolder& output,int outidx,
+					int z0,int nrsamples);
 
     bool		is2D() const		{ return is2d_; }
     bool		zIsTime() const		{ return zistime_; }
