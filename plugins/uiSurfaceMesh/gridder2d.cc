@@ -32,6 +32,7 @@ class GridMask : public ParallelTask
 public:
 GridMask( orvGridder2D& gdr )
     : gdr_(gdr), totalnr_(gdr.getTrcKeySampling().totalNr())
+    , masks_(gdr.masksNodes())
 { enableNrDoneCounting( true ); }
 
 uiString uiMessage() const override	{ return tr("Mask grid"); }
@@ -42,6 +43,8 @@ protected:
 
 bool doPrepare( int ) override
 {
+    if ( !masks_ )
+	return true;
     try { fill_.assign( size_t(totalnr_), 0 ); }
     catch ( const std::bad_alloc& ) { nomem_ = true; return false; }
     return true;
@@ -50,16 +53,22 @@ bool doPrepare( int ) override
 bool doWork( od_int64 start, od_int64 stop, int ) override
 {
     float* grid = gdr_.grid()->getData();
-    for ( od_int64 idx=start; idx<=stop; idx++ )
+    // Asked and counted per block: the flags all threads read and the
+    // counter they write share a cache line
+    for ( od_int64 bstart=start; bstart<=stop; bstart+=cBlockSize )
     {
 	if ( !shouldContinue() )
 	    return false;
-	const Coord pos = gdr_.nodePos( idx );
-	if ( gdr_.isInside(pos) && !gdr_.insideFaultPolygon(pos) )
-	    fill_[idx] = 1;
-	else
-	    grid[idx] = mUdf(float);	// this node belongs to this range only
-	quickAddToNrDone( idx );
+	const od_int64 bstop = std::min( stop, bstart+cBlockSize-1 );
+	for ( od_int64 idx=bstart; masks_ && idx<=bstop; idx++ )
+	{
+	    const Coord pos = gdr_.nodePos( idx );
+	    if ( gdr_.isInside(pos) && !gdr_.insideFaultPolygon(pos) )
+		fill_[idx] = 1;
+	    else
+		grid[idx] = mUdf(float);	// this node belongs to this range
+	}
+	addToNrDone( bstop-bstart+1 );
     }
     return true;
 }
@@ -68,26 +77,28 @@ bool doFinish( bool success ) override
 {
     if ( !success )
 	return false;
-    // One allocation for the whole list
-    od_int64 nr = 0;
-    for ( od_int64 idx=0; idx<totalnr_; idx++ )
-	nr += fill_[idx];
-    TypeSet<od_int64>& tofill = gdr_.nodesToFillForEdit();
-    try { tofill.setSize( int(nr) ); }
+    // One allocation for the whole list, written once
+    const od_int64 nr = masks_ ? std::count( fill_.begin(), fill_.end(), 1 )
+			       : totalnr_;
+    std::vector<od_int64>& tofill = gdr_.nodesToFillForEdit().vec();
+    tofill.clear();
+    try { tofill.reserve( size_t(nr) ); }
     catch ( const std::bad_alloc& ) { nomem_ = true; return false; }
-    od_int64* out = tofill.arr();
     for ( od_int64 idx=0; idx<totalnr_; idx++ )
-	if ( fill_[idx] )
-	    *out++ = idx;
+	if ( !masks_ || fill_[idx] )
+	    tofill.push_back( idx );
     return true;
 }
+
+    static const od_int64 cBlockSize = 4096;
 
 public:
     bool		outOfMemory() const	{ return nomem_; }
 protected:
     orvGridder2D&	gdr_;
     od_int64		totalnr_;
-    std::vector<char>	fill_;
+    const bool		masks_;
+    std::vector<char>	fill_;		// when masks_
     bool		nomem_ = false;
 };
 
@@ -161,7 +172,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const TypeSet<Coord>& pts = gdr_.points();
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
-	if ( !shouldContinue() )
+	if ( idx % 64 == 0 && !shouldContinue() )
 	    return false;
 	quickAddToNrDone( idx );
 	const Coord& p = pts[int(idx)];
@@ -483,7 +494,7 @@ bool orvGridder2D::allocateAndMask( TaskRunner* taskr )
 	return fail( "orvGridder2D::prepareForGridding - "
 		     "allocation of array for grid failed" );
 
-    grid_->setAll( 0.f );
+    // A new size is all zero
     nodestofill_.erase();
     delete dblgrid_; dblgrid_ = nullptr;
     if ( keepdbl_ )
@@ -519,6 +530,18 @@ bool orvGridder2D::isInside( const Geom::Point2D<double>& pos ) const
     if ( scopetype_ == ConvexHull )
 	return hullpoly_.isInside( pos, true, 1e-10 );
     return true;
+}
+
+
+bool orvGridder2D::masksNodes() const
+{
+    if ( !croppoly_.isEmpty() || !croppolyid_.isUdf() ||
+	 scopetype_ == ConvexHull )
+	return true;
+    for ( const ODPolygon<double>* poly : faultpolygons_ )
+	if ( poly->isClosed() )
+	    return true;
+    return false;
 }
 
 
@@ -594,7 +617,7 @@ bool orvGridder2D::localInterpolate( TaskRunner* taskr, bool keepnodes )
 		"allocation of array for confidence grid failed" );
 	return true;	// the methods work on the raw samples
     }
-    weights_->setAll( 0.f );
+    // All zero: a new size
 
     LocalInterpolator binner( *this );
     binner.setName( "Interpolate to grid" );
@@ -606,21 +629,20 @@ bool orvGridder2D::localInterpolate( TaskRunner* taskr, bool keepnodes )
 
     points_.erase();
     values_.erase();
-    if ( !keepnodes )
-	nodestofill_.erase();
 
-    const od_int64 nrnodes = hs_.totalNr();
+    // The nodes in scope are those listed, in ascending order; without
+    // keepnodes the list keeps only those that received nothing
     float* grid = grid_->getData();
     const float* wts = weights_->getData();
-    for ( od_int64 idx=0; idx<nrnodes; idx++ )
+    od_int64* nodes = nodestofill_.arr();
+    int nrleft = 0;
+    for ( int inode=0; inode<nodestofill_.size(); inode++ )
     {
-	const float g = grid[idx];
-	if ( mIsUdf(g) )
-	    continue;
+	const od_int64 idx = nodes[inode];
 	const float w = wts[idx];
 	if ( w != 0.f )
 	{
-	    const float val = g / w;
+	    const float val = grid[idx] / w;
 	    grid[idx] = val;
 	    if ( dblgrid_ )
 		dblgrid_->getData()[idx] = val;
@@ -628,8 +650,10 @@ bool orvGridder2D::localInterpolate( TaskRunner* taskr, bool keepnodes )
 	    values_ += val;
 	}
 	else if ( !keepnodes )
-	    nodestofill_ += idx;
+	    nodes[nrleft++] = idx;
     }
+    if ( !keepnodes )
+	nodestofill_.setSize( nrleft );
     return true;
 }
 

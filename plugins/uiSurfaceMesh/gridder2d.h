@@ -61,6 +61,8 @@ public:
     // Grid-space geometry shared by the methods
     bool		isInside(const Geom::Point2D<double>&) const;
     bool		insideFaultPolygon(const Geom::Point2D<double>&) const;
+    //! False when every node is inside and outside every fault polygon
+    bool		masksNodes() const;
     bool		crossesFault(const Geom::Point2D<double>&,
 				     const Geom::Point2D<double>&) const;
 

@@ -22,6 +22,9 @@ namespace
 {
 typedef orvkd::KdTree2D<TypeSet<Coord> > PointTree;
 
+// The tasks ask whether to go on once per 64 nodes: the state all threads
+// read shares a cache line with the progress counter they all write.
+
 // Node results of one doWork range, written under the task's lock in
 // batches: one lock per batch instead of one per node.
 class NodeWriter
@@ -145,7 +148,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     NodeWriter writer( gdr_, lock_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
-	if ( !shouldContinue() )
+	if ( idx % 64 == 0 && !shouldContinue() )
 	    return false;
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
 	const Coord q = gdr_.nodePos( gidx );
@@ -171,7 +174,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     return true;
 }
     orvGridder2D&	gdr_;
-    Threads::Lock	lock_;
+    alignas(64) Threads::Lock lock_;	// apart from the data read per node
     std::vector<double>	xs_, ys_, vs_;
 };
 
@@ -198,7 +201,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     NodeWriter writer( gdr_, lock_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
-	if ( !shouldContinue() )
+	if ( idx % 64 == 0 && !shouldContinue() )
 	    return false;
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
 	const Coord q = gdr_.nodePos( gidx );
@@ -218,7 +221,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 }
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
-    Threads::Lock	lock_;
+    alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
 
 
@@ -265,7 +268,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     NodeWriter writer( gdr_, lock_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
-	if ( !shouldContinue() )
+	if ( idx % 64 == 0 && !shouldContinue() )
 	    return false;
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
 	const Coord q = gdr_.nodePos( gidx );
@@ -317,8 +320,8 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 }
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
-    Threads::Lock	lock_;
     bool		radiusfirst_ = false;
+    alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
 
 
@@ -348,7 +351,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     std::vector<double> takend2;
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
-	if ( !shouldContinue() )
+	if ( idx % 64 == 0 && !shouldContinue() )
 	    return false;
 	quickAddToNrDone( idx );
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
@@ -418,7 +421,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 }
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
-    Threads::Lock	lock_;
+    alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
 
 
@@ -606,11 +609,15 @@ bool orvNRNGridder2D::executeGridding( TaskRunner* taskr )
 	 !checkSamples("orvNRNGridder2D::executeGridding") )
 	return false;
     float* grid = grid_->getData();
+    double* dblgrid = dblgrid_ ? dblgrid_->getData() : nullptr;
     for ( int idx=0; idx<nodestofill_.size(); idx++ )
     {
 	const od_int64 gidx = nodestofill_[idx];
-	if ( !mIsUdf(grid[gidx]) && grid[gidx] == 0.f )
-	    setNodeValue( gidx, mUdf(double) );
+	if ( mIsUdf(grid[gidx]) || grid[gidx] != 0.f )
+	    continue;
+	grid[gidx] = mUdf(float);
+	if ( dblgrid )
+	    dblgrid[gidx] = mUdf(double);
     }
     return true;
 }

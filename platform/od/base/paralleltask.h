@@ -40,8 +40,10 @@ protected:
     void		quickAddToNrDone( od_int64 loopidx )
 			{ if ( loopidx % 64 == 63 ) addToNrDone( 64 ); }
 
-    std::atomic<od_int64> nrdone_ = 0;
-    bool		countnrdone_ = true;
+    // A cache line of its own: every thread writes it, and the members
+    // around it (the task's state, a subclass's data) are read per item.
+    alignas(64) std::atomic<od_int64> nrdone_ = 0;
+    alignas(64) bool	countnrdone_ = true;
 };
 
 namespace Threads
