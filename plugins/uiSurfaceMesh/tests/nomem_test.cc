@@ -24,6 +24,7 @@ namespace
 std::atomic<bool> sFailOffMain( false );
 std::atomic<int> sNrRefused( 0 );
 const std::thread::id sMainThread = std::this_thread::get_id();
+const int sMaxTries = 200;
 
 void* allocate( std::size_t sz )
 {
@@ -94,26 +95,42 @@ TEST( GridNoMemory, WorkerThreadsOutOfMemoryFailTheRun )
 	par.set( "Input.CrlRange", 200, 260, 1 );
 	par.set( "Output.Name", "Out" );
 
-	// The grid and its mask are made: then the tasks' threads run dry
-	PtrMan<orvGridder2D> gdr = gridtest::makeGridder( par );
-	ASSERT_TRUE( gdr );
-	ASSERT_TRUE( gdr->prepareForGridding(nullptr) )
-	    << gdr->errMsg().getFullString();
+	// The grid and its mask are made: then the tasks' threads run dry.
+	// The calling thread runs the jobs no pool thread has taken yet, so
+	// on a busy machine it may do them all and meet no refusal: such a
+	// run is tried again.
+	bool threw = false;
 	sNrRefused = 0;
-	sFailOffMain = true;
-	EXPECT_THROW( gdr->executeGridding(nullptr), std::bad_alloc );
-	sFailOffMain = false;
-	EXPECT_GT( sNrRefused.load(), 0 );
+	for ( int itry=0; itry<sMaxTries && !sNrRefused.load(); itry++ )
+	{
+	    PtrMan<orvGridder2D> gdr = gridtest::makeGridder( par );
+	    ASSERT_TRUE( gdr );
+	    ASSERT_TRUE( gdr->prepareForGridding(nullptr) )
+		<< gdr->errMsg().getFullString();
+	    sFailOffMain = true;
+	    try { gdr->executeGridding( nullptr ); }
+	    catch ( const std::bad_alloc& ) { threw = true; }
+	    sFailOffMain = false;
+	}
+	ASSERT_GT( sNrRefused.load(), 0 ) << "no pool thread ran a job";
+	EXPECT_TRUE( threw );
 
 	// The whole run, as od_batch grid makes it
 	OD::LogRecorder log;
 	orvGridding::RunResult res;
+	bool ok = true;
 	sNrRefused = 0;
-	sFailOffMain = true;
-	const bool ok = orvGridding::gridToHorizon( par, nullptr, res );
-	sFailOffMain = false;
+	for ( int itry=0; itry<sMaxTries && !sNrRefused.load(); itry++ )
+	{
+	    log.clear();
+	    sFailOffMain = true;
+	    ok = orvGridding::gridToHorizon( par, nullptr, res );
+	    sFailOffMain = false;
+	    if ( ok && !sNrRefused.load() )
+		IOM().removeEntry( res.horid_ );
+	}
+	ASSERT_GT( sNrRefused.load(), 0 ) << "no pool thread ran a job";
 	EXPECT_FALSE( ok );
-	EXPECT_GT( sNrRefused.load(), 0 );
 	const std::string want = "not enough memory for a grid of 3721 nodes";
 	EXPECT_NE( std::string(res.errmsg_.getFullString()).find(want),
 		   std::string::npos )
