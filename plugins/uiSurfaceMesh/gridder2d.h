@@ -214,6 +214,16 @@ public:
 			orvIDWGridder2D()	{}
     bool		executeGridding(TaskRunner*) override;
     Variant		variant() const;
+
+    /*! How the local variant finds the samples within the radius: the
+      k-d tree, the stencil of node offsets, or node by node the cheaper
+      of the two (the default). The results are the same; checks and
+      benchmarks choose. */
+    enum NodeSearch	{ AutoSearch, TreeSearch, StencilSearch };
+    void		setNodeSearch( NodeSearch s )	{ search_ = s; }
+
+protected:
+    NodeSearch		search_ = AutoSearch;
 };
 
 

@@ -4,6 +4,7 @@
 
 #include "errmsg.h"
 #include "kdtree2d.h"
+#include "latticesearch.h"
 #include "mba2d.h"
 #include "paralleltask.h"
 #include "ptrman.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -54,8 +56,9 @@ private:
 // Sum of w*v / sum of w with w = 1/(d2 + 0.001); undefined without weight.
 struct WeightedMean
 {
+    static double weight( double d2 )	{ return 1. / (d2 + 0.001); }
     void	add( double d2, double v )
-		{ const double w = 1. / (d2 + 0.001); sumw_ += w; sumwv_ += w*v;
+		{ const double w = weight( d2 ); sumw_ += w; sumwv_ += w*v;
 		  nr_++; }
     double	value() const
 		{ return nr_ == 0 || std::fabs(sumw_) < 1e-10 ? mUdf(double)
@@ -225,16 +228,46 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 };
 
 
+/*! Rough costs, in stencil offsets visited: a tree search costs about
+  cTreeBase plus cTreePerFound per sample it finds (and sorts); the stencil
+  walk costs its offsets up to the last sample taken. found: the samples
+  expected within the radius; maxnr 0: no maximum. */
+bool stencilCheaper( int nroffs, double found, int maxnr, bool radiusfirst )
+{
+    static const double cTreeBase = 80., cTreePerFound = 25.;
+    double walked = nroffs, searched = found;
+    if ( maxnr > 0 && found > maxnr )
+    {
+	walked = nroffs * double(maxnr) / found;
+	if ( !radiusfirst )
+	    searched = maxnr;
+    }
+    return walked < cTreeBase + cTreePerFound * searched;
+}
+
+
 class IDWLocalInterpolator : public ParallelTask
 { mODTextTranslationClass(IDWLocalInterpolator)
 public:
-IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree )
-    : gdr_(gdr), tree_(tree)
+IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree,
+		      orvLatticeSearch* lattice, int search )
+    : gdr_(gdr), tree_(tree), search_(search)
 {
     enableNrDoneCounting( true );
     const int maxnr = gdr.maxPoints();
     if ( !mIsUdf(maxnr) )
 	radiusfirst_ = expectedWithin( gdr.gridRadius2() ) <= 8. * maxnr;
+
+    // The stencil only where some node may find it cheaper
+    if ( !lattice || !lattice->isOK() || search == orvIDWGridder2D::TreeSearch
+      || (search == orvIDWGridder2D::AutoSearch &&
+	  !::stencilCheaper(lattice->nrOffsets(),lattice->maxExpected(),
+			    mIsUdf(maxnr) ? 0 : maxnr,radiusfirst_)) )
+	return;
+    lattice->addSamples( gdr.getTrcKeySampling(), gdr.points() );
+    lattice_ = lattice;
+    for ( int ioff=0; ioff<lattice->nrOffsets(); ioff++ )
+	stencilwts_.push_back( WeightedMean::weight(lattice->d2(ioff)) );
 }
 
 //! Samples expected within the radius of a node, at the mean density
@@ -266,6 +299,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const size_t firstk = capped ? size_t(2)*size_t(maxnr) : 64;
     std::vector<PointTree::Found> work;
     NodeWriter writer( gdr_, lock_ );
+    const int nrtrcs = gdr_.getTrcKeySampling().nrTrcs();
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( idx % 64 == 0 && !shouldContinue() )
@@ -273,6 +307,30 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
 	const Coord q = gdr_.nodePos( gidx );
 	WeightedMean mean;
+	const int li = int( gidx / nrtrcs ), ti = int( gidx % nrtrcs );
+	if ( lattice_ && (search_ == orvIDWGridder2D::StencilSearch ||
+			  (search_ == orvIDWGridder2D::AutoSearch &&
+			   stencilCheaper(li,ti,capped ? maxnr : 0))) )
+	{
+	    // The same samples in the same order as the tree's searches,
+	    // summed as WeightedMean::add does
+	    double sumw = 0., sumwv = 0.;
+	    int nr = 0;
+	    const int maxtaken = capped ? maxnr : INT_MAX;
+	    lattice_->forEachWithin( li, ti, [&]( int ip, int ioff )
+	    {
+		if ( hasfaults && gdr_.crossesFault(q,pts[ip]) )
+		    return true;
+		const double w = stencilwts_[ioff];
+		sumw += w;
+		sumwv += w * double(vals[ip]);
+		return ++nr < maxtaken;
+	    } );
+	    mean.sumw_ = sumw; mean.sumwv_ = sumwv; mean.nr_ = nr;
+	    writer.set( gidx, mean.value() );
+	    quickAddToNrDone( idx );
+	    continue;
+	}
 	if ( !capped )
 	{
 	    // Every sample within the radius counts: no order needed
@@ -318,8 +376,17 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     }
     return true;
 }
+bool stencilCheaper( int li, int ti, int maxnr ) const
+{
+    return ::stencilCheaper( lattice_->nrOffsets(),
+			     lattice_->nrExpected(li,ti), maxnr, radiusfirst_ );
+}
+
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
+    const orvLatticeSearch* lattice_ = nullptr;
+    const int		search_;
+    std::vector<double>	stencilwts_;	// the weight of each offset
     bool		radiusfirst_ = false;
     alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
@@ -589,7 +656,8 @@ bool orvIDWGridder2D::executeGridding( TaskRunner* taskr )
 	}
 	else
 	{
-	    IDWLocalInterpolator interp( *this, tree );
+	    orvLatticeSearch lattice( hs_, points_, gridRadius2() );
+	    IDWLocalInterpolator interp( *this, tree, &lattice, search_ );
 	    interp.setName( "IDW interpolation" );
 	    res = TaskRunner::execute( taskr, interp );
 	}
