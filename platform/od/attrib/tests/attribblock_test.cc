@@ -37,8 +37,9 @@ void fillHolder( DataHolder& h, float base )
 
 bool sameBits( const std::vector<float>& a, const std::vector<float>& b )
 {
-    return a.size() == b.size()
-	&& std::memcmp( a.data(), b.data(), a.size()*sizeof(float) ) == 0;
+    // Empty runs have no data pointer: memcmp may not be given one
+    return a.size() == b.size() && ( a.empty() ||
+	std::memcmp( a.data(), b.data(), a.size()*sizeof(float) ) == 0 );
 }
 
 // Holder z0 100 with 20 samples; runs (z0, n) around it.
