@@ -221,9 +221,16 @@ public:
       benchmarks choose. */
     enum NodeSearch	{ AutoSearch, TreeSearch, StencilSearch };
     void		setNodeSearch( NodeSearch s )	{ search_ = s; }
+    /*! How the global variant sums over all samples: one node at a time,
+      by convolution (the nodes where that is not precise enough one at a
+      time), or the cheaper of the two (the default). Without faults the
+      results agree to about 1e-13 relative. */
+    enum GlobalSum	{ AutoSum, DirectSum, Convolution };
+    void		setGlobalSum( GlobalSum s )	{ global_ = s; }
 
 protected:
     NodeSearch		search_ = AutoSearch;
+    GlobalSum		global_ = AutoSum;
 };
 
 

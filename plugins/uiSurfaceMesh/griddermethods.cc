@@ -3,6 +3,7 @@
 #include "gridder2d.h"
 
 #include "errmsg.h"
+#include "idwconvolution.h"
 #include "kdtree2d.h"
 #include "latticesearch.h"
 #include "mba2d.h"
@@ -118,8 +119,12 @@ void sumInvDist( const double* xs, const double* ys, const double* vs,
 class IDWGlobalInterpolator : public ParallelTask
 { mODTextTranslationClass(IDWGlobalInterpolator)
 public:
-IDWGlobalInterpolator( orvGridder2D& gdr )
-    : gdr_(gdr)	{ enableNrDoneCounting( true ); }
+//! With conv, the sums come from the convolution where it is precise
+//! enough
+IDWGlobalInterpolator( orvGridder2D& gdr,
+		       const orvIDWConvolution* conv=nullptr )
+    : gdr_(gdr), conv_(conv)
+{ enableNrDoneCounting( true ); }
 uiString uiMessage() const override
 { return tr("IDW global interpolation"); }
 uiString uiNrDoneText() const override	{ return sPosFinished(); }
@@ -148,12 +153,20 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const TypeSet<Coord>& pts = gdr_.points();
     const TypeSet<float>& vals = gdr_.values();
     const bool hasfaults = !gdr_.faultPolygons().isEmpty();
+    const int nrtrcs = gdr_.getTrcKeySampling().nrTrcs();
     NodeWriter writer( gdr_, lock_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( idx % 64 == 0 && !shouldContinue() )
 	    return false;
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
+	double val;
+	if ( conv_ && conv_->value(int(gidx/nrtrcs),int(gidx%nrtrcs),val) )
+	{
+	    writer.set( gidx, val );
+	    quickAddToNrDone( idx );
+	    continue;
+	}
 	const Coord q = gdr_.nodePos( gidx );
 	WeightedMean mean;
 	if ( hasfaults )
@@ -177,8 +190,9 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     return true;
 }
     orvGridder2D&	gdr_;
-    alignas(64) Threads::Lock lock_;	// apart from the data read per node
+    const orvIDWConvolution* conv_;
     std::vector<double>	xs_, ys_, vs_;
+    alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
 
 
@@ -258,6 +272,8 @@ IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree,
     if ( !mIsUdf(maxnr) )
 	radiusfirst_ = expectedWithin( gdr.gridRadius2() ) <= 8. * maxnr;
 
+    if ( lattice && lattice->isOK() )
+	counts_ = lattice;
     // The stencil only where some node may find it cheaper
     if ( !lattice || !lattice->isOK() || search == orvIDWGridder2D::TreeSearch
       || (search == orvIDWGridder2D::AutoSearch &&
@@ -308,6 +324,13 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	const Coord q = gdr_.nodePos( gidx );
 	WeightedMean mean;
 	const int li = int( gidx / nrtrcs ), ti = int( gidx % nrtrcs );
+	if ( counts_ && counts_->nrExpected(li,ti) == 0. )
+	{
+	    // Not a sample around: none within the radius
+	    writer.set( gidx, mean.value() );
+	    quickAddToNrDone( idx );
+	    continue;
+	}
 	if ( lattice_ && (search_ == orvIDWGridder2D::StencilSearch ||
 			  (search_ == orvIDWGridder2D::AutoSearch &&
 			   stencilCheaper(li,ti,capped ? maxnr : 0))) )
@@ -384,7 +407,8 @@ bool stencilCheaper( int li, int ti, int maxnr ) const
 
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
-    const orvLatticeSearch* lattice_ = nullptr;
+    const orvLatticeSearch* lattice_ = nullptr;	// when the stencil is used
+    const orvLatticeSearch* counts_ = nullptr;	// its counts, when known
     const int		search_;
     std::vector<double>	stencilwts_;	// the weight of each offset
     bool		radiusfirst_ = false;
@@ -639,7 +663,18 @@ bool orvIDWGridder2D::executeGridding( TaskRunner* taskr )
     bool res = false;
     if ( var == Global )
     {
-	IDWGlobalInterpolator interp( *this );
+	// By convolution when that is cheaper and its memory is within bounds
+	// (not across faults: they cut the sums node by node)
+	PtrMan<orvIDWConvolution> conv = new orvIDWConvolution( hs_ );
+	const double nrpairs = double(nodestofill_.size()) * points_.size();
+	const bool useconv = faultpolygons_.isEmpty() &&
+	    conv->nrBytes() <= orvIDWConvolution::maxNrBytes() &&
+	    (global_ == Convolution ||
+	     (global_ == AutoSum && nrpairs > conv->cost()));
+	if ( !useconv ||
+	     !conv->compute(points_,values_,Threads::getNrThreads()) )
+	    conv.set( nullptr );
+	IDWGlobalInterpolator interp( *this, conv.ptr() );
 	interp.setName( "IDW interpolation" );
 	res = TaskRunner::execute( taskr, interp );
     }
