@@ -23,10 +23,15 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <new>
 #include <vector>
+#ifdef __linux__
+# include <sys/mman.h>
+#endif
 
 class orvIDWConvolution
 {
@@ -48,9 +53,9 @@ public:
     double		size() const		{ return double(p_)*q_; }
     /*! Rough cost in pair sums of the direct way (nodes x samples): on a
       1001 x 1001 grid the convolution takes about as long as the direct
-      sums of a million nodes over 1,000 samples. */
+      sums of a million nodes over 400 to 500 samples. */
     double		cost() const
-			{ return 12. * size() * std::log2( size() ); }
+			{ return 5. * size() * std::log2( size() ); }
     //! Memory the sums may take at most
     static double	maxNrBytes()		{ return 1024.*1024.*1024.; }
     //! Memory it needs
@@ -69,7 +74,8 @@ public:
 	    try { return doCompute( pts, vals, nrthreads ); }
 	    catch ( const std::bad_alloc& )
 	    {
-		kspec_ = std::vector<double>(); spec_ = std::vector<Cplx>();
+		kspec_.reset(); specbuf_.reset();
+		sumw_.reset(); sumwx_.reset();
 		return false;
 	    }
 	}
@@ -92,14 +98,37 @@ public:
 
 private:
 
+    struct Free { void operator()( double* p ) const { std::free( p ); } };
+    typedef std::unique_ptr<double[],Free> Buffer;
+
+/*! Uninitialised, in large pages where the system has them: these buffers
+  are tens of megabytes, first touched by all threads at once, and page
+  faults by the thousand would serialise them. */
+static Buffer allocate( size_t nr )
+{
+    const size_t cPage = size_t(2) << 20;
+    const size_t nrbytes = (nr*sizeof(double) + cPage - 1) / cPage * cPage;
+    void* p = std::aligned_alloc( cPage, nrbytes );
+    if ( !p )
+	throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise( p, nrbytes, MADV_HUGEPAGE );
+#endif
+    return Buffer( static_cast<double*>(p) );
+}
+
 bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 		int nrthreads )
 {
     const int qc = q_/2 + 1;
-    sumw_.assign( size_t(nrl_)*nrt_, 0. );
-    sumwx_.assign( size_t(nrl_)*nrt_, 0. );
-    kspec_.resize( size_t(p_)*qc );
-    spec_.resize( size_t(p_)*qc );
+    // Not zeroed here: every pass writes all it reads, and the pages are
+    // first touched on the threads
+    const size_t nrnodes = size_t(nrl_)*nrt_, specsz = size_t(p_)*qc;
+    sumw_ = allocate( nrnodes );
+    sumwx_ = allocate( nrnodes );
+    kspec_ = allocate( specsz );
+    specbuf_ = allocate( 2*specsz );
+    Cplx* spec = reinterpret_cast<Cplx*>( specbuf_.get() );
 
     double sumv = 0., maxdev = 0.;
     for ( int idx=0; idx<vals.size(); idx++ )
@@ -124,44 +153,52 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
     for ( int li=0; li<nrl_; li++ )
 	linestart[li+1] += linestart[li];
 
-    // The far weights of the offsets, wrapped around the padded grid
+    // The far weights of the offsets, wrapped around the padded grid. A
+    // row that is all zero says so.
     const double istep = hs_.step_.inl(), cstep = hs_.step_.crl();
     auto kernelRow = [&]( int a, double* row )
     {
 	const int da = a <= p_/2 ? a : p_ - a;
+	if ( da >= nrl_ )
+	    return false;
 	for ( int b=0; b<q_; b++ )
 	{
 	    const int db = b <= q_/2 ? b : q_ - b;
 	    const double dx = da*istep, dy = db*cstep;
 	    const double d2 = dx*dx + dy*dy;
-	    row[b] = da >= nrl_ || db >= nrt_ || d2 < nearRadius2() ? 0.
-		   : weight( d2 );
+	    row[b] = db >= nrt_ || d2 < nearRadius2() ? 0. : weight( d2 );
 	}
+	return true;
     };
     auto sampleRow = [&]( bool devs )
     {
 	return [&,devs]( int li, double* row )
 	{
+	    if ( li >= nrl_ || linestart[li] == linestart[li+1] )
+		return false;
 	    std::fill( row, row+q_, 0. );
 	    for ( int idx=linestart[li]; idx<linestart[li+1]; idx++ )
 		row[ trcidx[idx] ] += devs ? double(vals[idx]) - centre_ : 1.;
+	    return true;
 	};
     };
 
     // Rows, then columns, on the threads; each with its own transform
     std::atomic<int> next( 0 );
-    auto rowsForward = [&]( int nrrows, const auto& fill,
-			    std::vector<Cplx>& spec )
+    auto rowsForward = [&]( const auto& fill )
     {
 	next = 0;
 	Threads::runOnPool( nrthreads, [&]( int )
 	{
 	    OrvFFT::Transform<double> fft;
 	    std::vector<double> row( q_ );
-	    for ( int r=next++; r<nrrows; r=next++ )
+	    for ( int r=next++; r<p_; r=next++ )
 	    {
-		fill( r, row.data() );
-		fft.forwardReal( row.data(), spec.data()+size_t(r)*qc, q_ );
+		Cplx* out = spec + size_t(r)*qc;
+		if ( fill(r,row.data()) )
+		    fft.forwardReal( row.data(), out, q_ );
+		else
+		    std::fill( out, out+qc, Cplx() );
 	    }
 	} );
     };
@@ -182,11 +219,11 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 		const int c0 = blk*cBlock, nrc = std::min( cBlock, qc-c0 );
 		for ( int r=0; r<p_; r++ )
 		    for ( int ic=0; ic<nrc; ic++ )
-			cols[ size_t(ic)*p_+r ] = spec_[ size_t(r)*qc+c0+ic ];
+			cols[ size_t(ic)*p_+r ] = spec[ size_t(r)*qc+c0+ic ];
 		for ( int ic=0; ic<nrc; ic++ )
 		{
 		    Cplx* col = cols.data() + size_t(ic)*p_;
-		    double* kcol = kspec_.data() + size_t(c0+ic)*p_;
+		    double* kcol = kspec_.get() + size_t(c0+ic)*p_;
 		    fft.forward( col, col, p_ );
 		    if ( kernel )
 		    {
@@ -202,11 +239,13 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 		    continue;
 		for ( int r=0; r<p_; r++ )
 		    for ( int ic=0; ic<nrc; ic++ )
-			spec_[ size_t(r)*qc+c0+ic ] = cols[ size_t(ic)*p_+r ];
+			spec[ size_t(r)*qc+c0+ic ] = cols[ size_t(ic)*p_+r ];
 	    }
 	} );
     };
-    auto rowsInverse = [&]( std::vector<double>& out )
+    // Back, with the largest magnitude of each line
+    std::vector<double> linemax( nrl_ );
+    auto rowsInverse = [&]( double* out )
     {
 	next = 0;
 	const double scale = 1. / size();
@@ -216,37 +255,37 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 	    std::vector<double> row( q_ );
 	    for ( int r=next++; r<nrl_; r=next++ )
 	    {
-		fft.inverseReal( spec_.data()+size_t(r)*qc, row.data(), q_ );
+		fft.inverseReal( spec+size_t(r)*qc, row.data(), q_ );
+		double* outrow = out + size_t(r)*nrt_;
+		double mx = 0.;
 		for ( int t=0; t<nrt_; t++ )
-		    out[ size_t(r)*nrt_+t ] = row[t] * scale;
+		{
+		    outrow[t] = row[t] * scale;
+		    mx = std::max( mx, std::fabs(outrow[t]) );
+		}
+		linemax[r] = mx;
 	    }
 	} );
+	return *std::max_element( linemax.begin(), linemax.end() );
     };
 
-    rowsForward( p_, kernelRow, spec_ );
+    rowsForward( kernelRow );
     columns( true );
-    // The rows past the samples' stay zero
+    double maxw[2];
     for ( bool devs : { false, true } )
     {
-	std::fill( spec_.begin()+size_t(nrl_)*qc, spec_.end(), Cplx() );
-	rowsForward( nrl_, sampleRow(devs), spec_ );
+	rowsForward( sampleRow(devs) );
 	columns( false );
-	rowsInverse( devs ? sumwx_ : sumw_ );
+	maxw[devs] = rowsInverse( devs ? sumwx_.get() : sumw_.get() );
     }
-    kspec_ = std::vector<double>();
-    spec_ = std::vector<Cplx>();
+    kspec_.reset();
+    specbuf_.reset();
 
     // The rounding of the transforms, relative to their largest sums
-    double maxw = 0., maxwx = 0.;
-    for ( size_t idx=0; idx<sumw_.size(); idx++ )
-    {
-	maxw = std::max( maxw, std::fabs(sumw_[idx]) );
-	maxwx = std::max( maxwx, std::fabs(sumwx_[idx]) );
-    }
     const double eps = std::numeric_limits<double>::epsilon()
 		     * 4. * std::log2( size() );
-    errw_ = eps * maxw;
-    errwx_ = eps * std::max( maxwx, maxdev * maxw );
+    errw_ = eps * maxw[0];
+    errwx_ = eps * std::max( maxw[1], maxdev * maxw[0] );
     addNear( linestart, trcidx, vals, nrthreads );
     return true;
 }
@@ -279,8 +318,8 @@ void addNear( const std::vector<int>& linestart,
     {
 	for ( int li=next++; li<nrl_; li=next++ )
 	{
-	    double* sw = sumw_.data() + size_t(li)*nrt_;
-	    double* swx = sumwx_.data() + size_t(li)*nrt_;
+	    double* sw = sumw_.get() + size_t(li)*nrt_;
+	    double* swx = sumwx_.get() + size_t(li)*nrt_;
 	    for ( int a=-reachl; a<=reachl; a++ )
 	    {
 		const int sl = li + a;
@@ -310,7 +349,7 @@ private:
     const int		p_, q_;		// padded sizes, even
     double		centre_ = 0.;
     double		errw_ = 0., errwx_ = 0.;
-    std::vector<double>	kspec_;		// the kernel's spectrum, by column
-    std::vector<Cplx>	spec_;
-    std::vector<double>	sumw_, sumwx_;
+    // The kernel's spectrum by column; the samples' spectrum (complex);
+    // the sums per node
+    Buffer		kspec_, specbuf_, sumw_, sumwx_;
 };
