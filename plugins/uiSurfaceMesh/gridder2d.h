@@ -216,10 +216,11 @@ public:
     Variant		variant() const;
 
     /*! How the local variant finds the samples within the radius: the
-      k-d tree, the stencil of node offsets, or node by node the cheaper
-      of the two (the default). The results are the same; checks and
-      benchmarks choose. */
-    enum NodeSearch	{ AutoSearch, TreeSearch, StencilSearch };
+      k-d tree, the stencil of node offsets, the stencil's walk turned
+      around (sample by sample), or the cheapest (the default: the walk
+      sample by sample, or node by node the cheaper of the other two).
+      The results are the same; checks and benchmarks choose. */
+    enum NodeSearch	{ AutoSearch, TreeSearch, StencilSearch, SampleWalk };
     void		setNodeSearch( NodeSearch s )	{ search_ = s; }
     /*! How the global variant sums over all samples: one node at a time,
       by convolution (the nodes where that is not precise enough one at a

@@ -28,30 +28,16 @@ typedef orvkd::KdTree2D<TypeSet<Coord> > PointTree;
 // The tasks ask whether to go on once per 64 nodes: the state all threads
 // read shares a cache line with the progress counter they all write.
 
-// Node results of one doWork range, written under the task's lock in
-// batches: one lock per batch instead of one per node.
+// Node results of one doWork range. A node is in one range only, so the
+// threads write apart, with no lock.
 class NodeWriter
 {
 public:
-		NodeWriter( orvGridder2D& gdr, Threads::Lock& lock )
-		    : gdr_(gdr), lock_(lock)	{ buf_.reserve( cBatch ); }
-		~NodeWriter()			{ flush(); }
+		NodeWriter( orvGridder2D& gdr ) : gdr_(gdr)	{}
     void	set( od_int64 gidx, double val )
-		{ buf_.emplace_back( gidx, val );
-		  if ( buf_.size() >= cBatch ) flush(); }
-    void	flush()
-		{
-		    if ( buf_.empty() ) return;
-		    Threads::Locker locker( lock_ );
-		    for ( const auto& nv : buf_ )
-			gdr_.setNodeValue( nv.first, nv.second );
-		    buf_.clear();
-		}
+		{ gdr_.setNodeValue( gidx, val ); }
 private:
-    static constexpr size_t cBatch = 256;
     orvGridder2D&	gdr_;
-    Threads::Lock&	lock_;
-    std::vector<std::pair<od_int64,double> > buf_;
 };
 
 // Sum of w*v / sum of w with w = 1/(d2 + 0.001); undefined without weight.
@@ -154,7 +140,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const TypeSet<float>& vals = gdr_.values();
     const bool hasfaults = !gdr_.faultPolygons().isEmpty();
     const int nrtrcs = gdr_.getTrcKeySampling().nrTrcs();
-    NodeWriter writer( gdr_, lock_ );
+    NodeWriter writer( gdr_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( idx % 64 == 0 && !shouldContinue() )
@@ -192,7 +178,6 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     orvGridder2D&	gdr_;
     const orvIDWConvolution* conv_;
     std::vector<double>	xs_, ys_, vs_;
-    alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
 
 
@@ -215,7 +200,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     // The tree caps k at the number of samples
     const size_t k = size_t( gdr_.maxPoints() );
     std::vector<PointTree::Found> found;
-    NodeWriter writer( gdr_, lock_ );
+    NodeWriter writer( gdr_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( idx % 64 == 0 && !shouldContinue() )
@@ -238,25 +223,37 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 }
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
-    alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
 
 
-/*! Rough costs, in stencil offsets visited: a tree search costs about
-  cTreeBase plus cTreePerFound per sample it finds (and sorts); the stencil
-  walk costs its offsets up to the last sample taken. found: the samples
-  expected within the radius; maxnr 0: no maximum. */
-bool stencilCheaper( int nroffs, double found, int maxnr, bool radiusfirst )
+/*! Rough costs per node, in stencil offsets visited: a tree search costs
+  about cTreeBase plus cTreePerFound per sample it finds (and sorts); the
+  stencil walk costs its offsets up to the last sample taken. found: the
+  samples expected within the radius; maxnr 0: no maximum. */
+double stencilCost( int nroffs, double found, int maxnr )
+{
+    return maxnr > 0 && found > maxnr ? nroffs * double(maxnr) / found
+				      : double(nroffs);
+}
+
+double treeCost( double found, int maxnr, bool radiusfirst )
 {
     static const double cTreeBase = 80., cTreePerFound = 25.;
-    double walked = nroffs, searched = found;
-    if ( maxnr > 0 && found > maxnr )
-    {
-	walked = nroffs * double(maxnr) / found;
-	if ( !radiusfirst )
-	    searched = maxnr;
-    }
-    return walked < cTreeBase + cTreePerFound * searched;
+    const bool knn = maxnr > 0 && found > maxnr && !radiusfirst;
+    return cTreeBase + cTreePerFound * (knn ? maxnr : found);
+}
+
+bool stencilCheaper( int nroffs, double found, int maxnr, bool radiusfirst )
+{
+    return stencilCost(nroffs,found,maxnr) < treeCost(found,maxnr,radiusfirst);
+}
+
+/*! The walk sample by sample, in the same units: each pair of an offset
+  and a sample costs about cPerPair, each node of the lines walked one. */
+double sampleWalkCost( int nroffs, int nrsamples, double nrnodes )
+{
+    static const double cPerPair = 2.;
+    return cPerPair * double(nroffs) * nrsamples + nrnodes;
 }
 
 
@@ -272,17 +269,39 @@ IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree,
     if ( !mIsUdf(maxnr) )
 	radiusfirst_ = expectedWithin( gdr.gridRadius2() ) <= 8. * maxnr;
 
-    if ( lattice && lattice->isOK() )
-	counts_ = lattice;
-    // The stencil only where some node may find it cheaper
-    if ( !lattice || !lattice->isOK() || search == orvIDWGridder2D::TreeSearch
-      || (search == orvIDWGridder2D::AutoSearch &&
-	  !::stencilCheaper(lattice->nrOffsets(),lattice->maxExpected(),
-			    mIsUdf(maxnr) ? 0 : maxnr,radiusfirst_)) )
+    if ( !lattice || !lattice->isOK() )
 	return;
-    lattice->addSamples( gdr.getTrcKeySampling(), gdr.points() );
+    counts_ = lattice;
+    if ( search == orvIDWGridder2D::TreeSearch )
+	return;
+
+    // Sample by sample when that is cheaper than node by node, each node
+    // by the cheaper way; the stencil only where some node may find it
+    // cheaper
+    const int nroffs = lattice->nrOffsets();
+    const int cap = mIsUdf(maxnr) ? 0 : maxnr;
+    bool walk = search == orvIDWGridder2D::SampleWalk;
+    bool stencil = search == orvIDWGridder2D::StencilSearch;
+    if ( search == orvIDWGridder2D::AutoSearch )
+    {
+	const double nodebynode = lattice->nodeWalkCost( [&]( double found )
+	    { return std::min( stencilCost(nroffs,found,cap),
+			       treeCost(found,cap,radiusfirst_) ); } );
+	const double nrnodes = double( gdr.getTrcKeySampling().totalNr() );
+	walk = sampleWalkCost( nroffs, lattice->nrSamples(), nrnodes )
+		< nodebynode + nrnodes;
+	stencil = !walk && ::stencilCheaper( nroffs, lattice->maxExpected(),
+					     cap, radiusfirst_ );
+    }
+    if ( !walk && !stencil )
+	return;
+    if ( walk )
+	lattice->addSampleLines( gdr.getTrcKeySampling(), gdr.points() );
+    else
+	lattice->addSamples( gdr.getTrcKeySampling(), gdr.points() );
     lattice_ = lattice;
-    for ( int ioff=0; ioff<lattice->nrOffsets(); ioff++ )
+    walk_ = walk;
+    for ( int ioff=0; ioff<nroffs; ioff++ )
 	stencilwts_.push_back( WeightedMean::weight(lattice->d2(ioff)) );
 }
 
@@ -314,16 +333,33 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     const bool capped = !mIsUdf(maxnr);
     const size_t firstk = capped ? size_t(2)*size_t(maxnr) : 64;
     std::vector<PointTree::Found> work;
-    NodeWriter writer( gdr_, lock_ );
+    NodeWriter writer( gdr_ );
     const int nrtrcs = gdr_.getTrcKeySampling().nrTrcs();
+    const int nrlines = gdr_.getTrcKeySampling().nrLines();
+    Band band;
+    int band0 = 0, band1 = 0;	// the lines of the band walked
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
 	if ( idx % 64 == 0 && !shouldContinue() )
 	    return false;
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
-	const Coord q = gdr_.nodePos( gidx );
 	WeightedMean mean;
 	const int li = int( gidx / nrtrcs ), ti = int( gidx % nrtrcs );
+	if ( walk_ )
+	{
+	    if ( li < band0 || li >= band1 )
+	    {
+		band0 = li;
+		band1 = std::min( nrlines, li+cBandLines );
+		walkBand( band0, band1, band );
+	    }
+	    const size_t bidx = size_t(li-band0)*nrtrcs + ti;
+	    mean.sumw_ = band.sumw_[bidx]; mean.sumwv_ = band.sumwv_[bidx];
+	    mean.nr_ = band.nr_[bidx];
+	    writer.set( gidx, mean.value() );
+	    quickAddToNrDone( idx );
+	    continue;
+	}
 	if ( counts_ && counts_->nrExpected(li,ti) == 0. )
 	{
 	    // Not a sample around: none within the radius
@@ -331,6 +367,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	    quickAddToNrDone( idx );
 	    continue;
 	}
+	const Coord q = gdr_.nodePos( gidx );
 	if ( lattice_ && (search_ == orvIDWGridder2D::StencilSearch ||
 			  (search_ == orvIDWGridder2D::AutoSearch &&
 			   stencilCheaper(li,ti,capped ? maxnr : 0))) )
@@ -399,6 +436,44 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     }
     return true;
 }
+// The sums of the nodes of a few lines, from the walk sample by sample
+struct Band
+{
+    std::vector<double>	sumw_, sumwv_;
+    std::vector<int>	nr_;
+};
+static const int	cBandLines = 16;
+
+/*! Sums for the nodes of lines [l0, l1) as the stencil's walk would make
+  them: the same samples in the same order, the same operations. */
+void walkBand( int l0, int l1, Band& band ) const
+{
+    const TrcKeySampling& hs = gdr_.getTrcKeySampling();
+    const int nrtrcs = hs.nrTrcs();
+    const size_t sz = size_t(l1-l0) * nrtrcs;
+    band.sumw_.assign( sz, 0. );
+    band.sumwv_.assign( sz, 0. );
+    band.nr_.assign( sz, 0 );
+    const TypeSet<Coord>& pts = gdr_.points();
+    const TypeSet<float>& vals = gdr_.values();
+    const bool hasfaults = !gdr_.faultPolygons().isEmpty();
+    const int maxnr = gdr_.maxPoints();
+    const int maxtaken = mIsUdf(maxnr) ? INT_MAX : maxnr;
+    lattice_->forEachInLines( l0, l1, [&]( int li, int ti, int ip, int ioff )
+    {
+	const size_t bidx = size_t(li-l0)*nrtrcs + ti;
+	if ( band.nr_[bidx] >= maxtaken )
+	    return;
+	if ( hasfaults &&
+	     gdr_.crossesFault(gdr_.nodePos(od_int64(li)*nrtrcs+ti),pts[ip]) )
+	    return;
+	const double w = stencilwts_[ioff];
+	band.sumw_[bidx] += w;
+	band.sumwv_[bidx] += w * double(vals[ip]);
+	band.nr_[bidx]++;
+    } );
+}
+
 bool stencilCheaper( int li, int ti, int maxnr ) const
 {
     return ::stencilCheaper( lattice_->nrOffsets(),
@@ -408,11 +483,11 @@ bool stencilCheaper( int li, int ti, int maxnr ) const
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
     const orvLatticeSearch* lattice_ = nullptr;	// when the stencil is used
+    bool		walk_ = false;	// sample by sample
     const orvLatticeSearch* counts_ = nullptr;	// its counts, when known
     const int		search_;
     std::vector<double>	stencilwts_;	// the weight of each offset
     bool		radiusfirst_ = false;
-    alignas(64) Threads::Lock lock_;	// apart from the data read per node
 };
 
 

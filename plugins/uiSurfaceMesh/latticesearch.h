@@ -8,7 +8,10 @@
 //
 // The stencil costs about the same at every node; the tree costs more
 // where samples are dense. Sample counts per block tell, node by node,
-// which of the two is cheaper.
+// which of the two is cheaper. Where samples are few, the same walk turned
+// around is cheaper still: per offset, in the stencil's order, every
+// sample hands itself to the node at that offset, so each node still meets
+// its samples in its own order, at a cost of samples, not nodes.
 
 #include "coord.h"
 #include "trckeysampling.h"
@@ -79,6 +82,7 @@ public:
 	    nrblockl_ = (nrlines_ + blockl_ - 1) / blockl_;
 	    nrblockt_ = (nrtrcs_ + blockt_ - 1) / blockt_;
 	    counts_.assign( size_t(nrblockl_)*nrblockt_, 0 );
+	    nrsamples_ = pts.size();
 	    for ( int idx=0; idx<pts.size(); idx++ )
 	    {
 		const Coord& p = pts[idx];
@@ -105,6 +109,69 @@ public:
 		samples_[ size_t(hs.globalIdx(b)) ] = idx;
 	    }
 	}
+
+    /*! The samples of the search per line, which forEachInLines needs:
+	apart, as a walk node by node has no use for them */
+    void		addSampleLines( const TrcKeySampling& hs,
+					const TypeSet<Coord>& pts )
+	{
+	    linestart_.assign( size_t(nrlines_)+1, 0 );
+	    sampletrcs_.resize( size_t(pts.size()) );
+	    for ( int idx=0; idx<pts.size(); idx++ )
+	    {
+		const BinID b( int(pts[idx].x), int(pts[idx].y) );
+		linestart_[ size_t(hs.lineIdx(b.inl()))+1 ]++;
+		sampletrcs_[idx] = hs.trcIdx( b.crl() );
+	    }
+	    for ( int li=0; li<nrlines_; li++ )
+		linestart_[li+1] += linestart_[li];
+	}
+
+    /*! Visits the samples within the radius of every node of lines
+	[l0, l1): take(node line, node trace, sample index, offset index),
+	to each node in the order forEachWithin visits them. Sample by
+	sample: cheaper than node by node where samples are few. */
+    template <class Fn>
+    void		forEachInLines( int l0, int l1, Fn&& take ) const
+	{
+	    const int nroffs = nrOffsets();
+	    for ( int ioff=0; ioff<nroffs; ioff++ )
+	    {
+		const int a = lineoffs_[ioff], b = trcoffs_[ioff];
+		const int sl0 = std::max( 0, l0+a );
+		const int sl1 = std::min( nrlines_, l1+a );
+		for ( int sl=sl0; sl<sl1; sl++ )
+		    for ( int ip=linestart_[sl]; ip<linestart_[sl+1]; ip++ )
+		    {
+			const int t = sampletrcs_[ip] - b;
+			if ( unsigned(t) < unsigned(nrtrcs_) )
+			    take( sl-a, t, ip, ioff );
+		    }
+	    }
+	}
+
+    //! The cost of a walk node by node: nodecost(samples expected within
+    //! the radius) summed over the nodes with samples around them
+    template <class CostFn>
+    double		nodeWalkCost( CostFn&& nodecost ) const
+	{
+	    double cost = 0.;
+	    for ( int bl=0; bl<nrblockl_; bl++ )
+	    {
+		const int nrl = std::min( blockl_, nrlines_-bl*blockl_ );
+		for ( int bt=0; bt<nrblockt_; bt++ )
+		{
+		    const int nrt = std::min( blockt_, nrtrcs_-bt*blockt_ );
+		    const double expected = nrExpectedInBlock( bl, bt );
+		    if ( expected > 0. )
+			cost += double(nrl) * nrt * nodecost( expected );
+		}
+	    }
+	    return cost;
+	}
+
+    //! Samples of the search
+    int			nrSamples() const	{ return nrsamples_; }
 
     //! The most samples expected within the radius of any node
     double		maxExpected() const
@@ -189,6 +256,9 @@ private:
     std::vector<od_int64> flatoffs_;
     std::vector<int>	lineoffs_, trcoffs_;
     std::vector<int>	samples_;	// per node: its sample, or -1
+    std::vector<int>	linestart_;	// per line: its first sample
+    std::vector<int>	sampletrcs_;	// per sample: its trace index
+    int			nrsamples_ = 0;
     int			blockl_ = 1, blockt_ = 1;
     int			nrblockl_ = 0, nrblockt_ = 0;
     std::vector<int>	counts_;	// per block

@@ -1,7 +1,7 @@
 // The stencil search over binned samples against the k-d tree: the same
 // samples in the same order at every node (grid borders, ties in distance,
 // grid steps), and the inverse-distance gridder giving the same bits with
-// either search or the choice node by node.
+// any search or the choice.
 
 #include "gridtestutil.h"
 #include "kdtree2d.h"
@@ -109,6 +109,36 @@ TEST_P( StencilSearch, VisitsWhatTheTreeFindsInItsOrder )
 	    EXPECT_EQ( nrtaken, std::min(size_t(3),fromtree.size()) );
 	}
     EXPECT_GT( nrties, 100 );
+
+    // Sample by sample, over all lines or a band of them: every node meets
+    // the same samples in the same order
+    lattice.addSampleLines( hs, pts );
+    const int nrl = hs.nrLines(), nrt = hs.nrTrcs();
+    for ( const auto& band : { std::make_pair(0,nrl), std::make_pair(3,9) } )
+    {
+	std::vector<std::vector<std::pair<int,double> > > bynode(
+						size_t(nrl)*nrt );
+	lattice.forEachInLines( band.first, band.second,
+	    [&]( int li, int ti, int idx, int ioff )
+	    {
+		ASSERT_GE( li, band.first );
+		ASSERT_LT( li, band.second );
+		bynode[ size_t(li)*nrt+ti ].emplace_back( idx,
+							  lattice.d2(ioff) );
+	    } );
+	for ( int li=band.first; li<band.second; li++ )
+	    for ( int ti=0; ti<nrt; ti++ )
+	    {
+		fromstencil.clear();
+		lattice.forEachWithin( li, ti, [&]( int idx, int ioff )
+		{
+		    fromstencil.emplace_back( idx, lattice.d2(ioff) );
+		    return true;
+		} );
+		ASSERT_EQ( bynode[size_t(li)*nrt+ti], fromstencil )
+		    << "node " << li << "/" << ti;
+	    }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P( Cases, StencilSearch,
@@ -229,9 +259,12 @@ TEST_P( StencilGridding, SameBitsWithTheTreeTheStencilOrTheCheaper )
     ASSERT_TRUE( stencilok );
     const std::vector<double> bychoice =
 	idwGrid( tc, orvIDWGridder2D::AutoSearch, stencilok );
+    const std::vector<double> bywalk =
+	idwGrid( tc, orvIDWGridder2D::SampleWalk, stencilok );
     ASSERT_EQ( bytree.size(), size_t(41*37) );
     ASSERT_EQ( bystencil.size(), bytree.size() );
     ASSERT_EQ( bychoice.size(), bytree.size() );
+    ASSERT_EQ( bywalk.size(), bytree.size() );
     int nrdefined = 0, nrudf = 0;
     for ( size_t idx=0; idx<bytree.size(); idx++ )
     {
@@ -239,6 +272,8 @@ TEST_P( StencilGridding, SameBitsWithTheTreeTheStencilOrTheCheaper )
 	    << "node " << idx << ": " << bytree[idx] << " " << bystencil[idx];
 	EXPECT_EQ( std::memcmp(&bytree[idx],&bychoice[idx],sizeof(double)), 0 )
 	    << "node " << idx;
+	EXPECT_EQ( std::memcmp(&bytree[idx],&bywalk[idx],sizeof(double)), 0 )
+	    << "node " << idx << ": " << bytree[idx] << " " << bywalk[idx];
 	if ( mIsUdf(bytree[idx]) ) nrudf++; else nrdefined++;
     }
     EXPECT_GT( nrdefined, 41*37/2 );
