@@ -7,12 +7,16 @@
 // points (straight lines at random angles, samples between the nodes, which
 // the binning spreads onto the four corners of their cells).
 //
-// Measured on the shared machine (load average 10-20), best of 2, to 10^5
-// points: scattered 3.0-9.6x gdal_grid at 10^4 and 3.9-9.6x at 10^5 for
-// every variant gdal_grid finishes; 2D-line points 32-47x for the KNN
-// variants, 4.3x nearest, but 2.2-2.3x for the local IDW and 1.1-1.4x for
-// global IDW: the binned corners are about four samples per input sample,
-// and global IDW sums over all of them at every node.
+// Measured on the shared machine (load average 2-6), best of 3, to 10^5
+// points: every variant 4.8x gdal_grid or more. Scattered: IDW global
+// 6.9x / 36x / 236x at 10^3 / 10^4 / 10^5 (by convolution from 10^3 on:
+// 0.03-0.06 s whatever the number of samples), KNN m=12 tightR 6.9-8.2x,
+// IDW local R=7.5 with and without m=12 12-16x, nearest 12-20x. 2D-line
+// points (646 / 6,937 / 70,033): IDW global 4.8x / 22x / 123x, KNN m=12
+// tightR 28-40x, IDW local R=7.5 with and without m=12 14x / 6.4-8.1x /
+// 5.3-5.5x, nearest 13-15x; KNN m=12 with gdal_grid's huge radius 36-550x
+// where gdal_grid finishes. At 10^3 points a run of ours is 5-40 ms (KNN
+// 45-100 ms), of which 1-5 ms masking; gdal_grid's start at about 0.08 s.
 
 #include "gridder2d.h"
 #include "kdtree2d.h"

@@ -482,7 +482,7 @@ bool stencilCheaper( int li, int ti, int maxnr ) const
 
     orvGridder2D&	gdr_;
     const PointTree&	tree_;
-    const orvLatticeSearch* lattice_ = nullptr;	// when the stencil is used
+    const orvLatticeSearch* lattice_ = nullptr;	// stencil or walk used
     bool		walk_ = false;	// sample by sample
     const orvLatticeSearch* counts_ = nullptr;	// its counts, when known
     const int		search_;

@@ -60,7 +60,7 @@ public:
     static double	maxNrBytes()		{ return 1024.*1024.*1024.; }
     //! Memory it needs
     double		nrBytes() const
-			{ return double(p_) * (q_/2+1) * (sizeof(Cplx)+sizeof(double))
+			{ return double(p_) * (q_/2+1) * 3. * sizeof(double)
 			       + 2. * nrl_ * nrt_ * sizeof(double); }
 
     /*! The sums for samples pts (on the nodes of hs, in node order) with
@@ -79,8 +79,6 @@ public:
 		return false;
 	    }
 	}
-
-    double		centre() const		{ return centre_; }
 
     /*! The weighted mean at node (li, ti); false when the sums are not
       precise enough there and the node needs the direct sum. */
