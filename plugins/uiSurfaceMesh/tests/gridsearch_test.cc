@@ -233,13 +233,9 @@ std::vector<double> idwGrid( const SearchCase& tc,
 	const double y = 230. - is*0.13;
 	gdr->setPoint( Coord(x,y), val(x,y) );
     }
-    gdr->keepDoubleGrid( true );
-    if ( !gdr->prepareForGridding(nullptr) || !gdr->executeGridding(nullptr) )
-	return res;
+    res = gridtest::runForDoubleGrid( *gdr );
     stencilok = orvLatticeSearch( hs, gdr->points(),
 				  gdr->gridRadius2() ).isOK();
-    const Array2D<double>* grid = gdr->getDoubleGrid();
-    res.assign( grid->getData(), grid->getData()+grid->totalSize() );
     return res;
 }
 

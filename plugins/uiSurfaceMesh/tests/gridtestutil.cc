@@ -67,6 +67,19 @@ orvGridder2D* gridtest::makeGridder( const IOPar& par )
 }
 
 
+std::vector<double> gridtest::runForDoubleGrid( orvGridder2D& gdr )
+{
+    gdr.keepDoubleGrid( true );
+    std::vector<double> res;
+    if ( !gdr.prepareForGridding(nullptr) || !gdr.executeGridding(nullptr) ||
+	 !gdr.getDoubleGrid() )
+	return res;
+    const Array2D<double>* grid = gdr.getDoubleGrid();
+    res.assign( grid->getData(), grid->getData()+grid->totalSize() );
+    return res;
+}
+
+
 MultiID gridtest::storeHorizon( EM::Horizon3D& hor, const char* nm )
 {
     PtrMan<IOObj> ioobj = IOM().createEntry(

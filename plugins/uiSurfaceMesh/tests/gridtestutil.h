@@ -26,6 +26,10 @@ namespace gridtest
     // A gridder made from the parameters, or null (test failure recorded).
     orvGridder2D* makeGridder(const IOPar&);
 
+    // Prepares and runs the gridder, keeping its double grid: that grid,
+    // or nothing when a step fails.
+    std::vector<double> runForDoubleGrid(orvGridder2D&);
+
     // Stores the horizon in the current survey under a new entry; its key,
     // or an undefined one (test failure recorded).
     MultiID	storeHorizon(EM::Horizon3D&,const char* nm);

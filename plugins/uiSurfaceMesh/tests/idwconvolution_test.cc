@@ -201,12 +201,7 @@ std::vector<double> globalGrid( orvIDWGridder2D::GlobalSum sum, bool fault )
     }
     for ( int ip=0; ip<20; ip++ )
 	gdr->setPoint( Coord(100.+4*ip,200.+2*ip), float(1400.+3*ip) );
-    gdr->keepDoubleGrid( true );
-    if ( !gdr->prepareForGridding(nullptr) || !gdr->executeGridding(nullptr) )
-	return res;
-    const Array2D<double>* grid = gdr->getDoubleGrid();
-    res.assign( grid->getData(), grid->getData()+grid->totalSize() );
-    return res;
+    return gridtest::runForDoubleGrid( *gdr );
 }
 
 }

@@ -61,12 +61,7 @@ std::vector<double> idwGrid( const ThreadsCase& tc, int nrthreads )
 	const double x = 100. + 2*int(u(rng)*61), y = 200. + int(u(rng)*71);
 	gdr->setPoint( Coord(x,y), float(1400. + 50.*u(rng)) );
     }
-    gdr->keepDoubleGrid( true );
-    if ( !gdr->prepareForGridding(nullptr) || !gdr->executeGridding(nullptr) )
-	return res;
-    const Array2D<double>* grid = gdr->getDoubleGrid();
-    res.assign( grid->getData(), grid->getData()+grid->totalSize() );
-    return res;
+    return gridtest::runForDoubleGrid( *gdr );
 }
 
 }
