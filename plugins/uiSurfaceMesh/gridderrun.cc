@@ -62,16 +62,15 @@ bool orvGridding::gridToHorizon( const IOPar& par, TaskRunner* taskr,
     }
 
     res.hs_ = gridder->getTrcKeySampling();
-    RefMan<EM::Horizon3D> hor = EM::Horizon3D::createWithConstZ( 0.f, res.hs_ );
-    if ( !hor )
-	return failRun( res, "orvGridding::gridToHorizon - "
-			     "cannot create the output horizon" );
+    // Empty: the gridder hands over its grid, no second one is filled
+    RefMan<EM::Horizon3D> hor = new EM::Horizon3D;
     const Array2D<float>* grid = gridder->getGrid();
     for ( od_int64 idx=0; idx<grid->totalSize(); idx++ )
 	if ( !mIsUdf(grid->getData()[idx]) )
 	    res.nrdefined_++;
     if ( !gridder->fillHorizon(*hor) )
 	return failRun( res, gridder->errMsg(), true );
+    hor->setChanged( true );
 
     // The entry is made only now that there is something to store
     PtrMan<IOObj> ioobj = existing ? existing->clone()

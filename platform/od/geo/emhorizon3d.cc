@@ -416,6 +416,11 @@ static void putGrid( std::string& out, const Geometry::BinIDSurface& grid,
 {
     const int n1 = ref.getArray()->info().getSize(0);
     const int n2 = ref.getArray()->info().getSize(1);
+    // The grid itself in one block: a node-wise copy of a million nodes
+    // is a good part of storing a gridded horizon
+    const float* data = &grid == &ref ? ref.getArray()->getData() : nullptr;
+    if ( data )
+	{ ObjFile::putFloats( out, data, size_t(n1)*n2 ); return; }
     std::vector<float> row( n2 );
     const StepInterval<int> rr = ref.rowRange(), cr = ref.colRange();
     for ( int i=0; i<n1; i++ )
