@@ -18,6 +18,7 @@
 // where gdal_grid finishes. At 10^3 points a run of ours is 5-40 ms (KNN
 // 45-100 ms), of which 1-5 ms masking; gdal_grid's start at about 0.08 s.
 
+#include "gridbench.h"
 #include "gridder2d.h"
 #include "kdtree2d.h"
 #include "paralleltask.h"
@@ -43,42 +44,7 @@ const int cFirst = 1000, cLast = 2000;	// inlines and crosslines
 const int cNr = cLast - cFirst + 1;
 const double cMaxSeconds = 60.;		// a run expected to take longer is
 					// skipped
-const char* sSmooth = "power=2:smoothing=0.031622776601683794";
-
-enum GdalRadius { Given, Huge, Tight };
-
-struct Variant
-{
-    const char*	name_;
-    const char*	method_;
-    float	radius_;	// XY units, 25 m bins: R = r/25 grid units
-    int		maxpts_;
-    const char*	gdalalgo_;	// %s: smoothing; %g: radius
-    GdalRadius	gdalradius_;
-};
-
-// GDAL counts d <= R and the tree d < R: R = 7.5 has no on-node point at R.
-const Variant sVariants[] =
-{
-    { "IDW global", "Inverse Distance Weighted", mUdf(float), mUdf(int),
-      "invdist:%s:nodata=1e30", Given },
-    { "IDW KNN m=12", "Inverse Distance Weighted", mUdf(float), 12,
-      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Huge },
-    { "IDW KNN m=12 tightR", "Inverse Distance Weighted", mUdf(float), 12,
-      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Tight },
-    { "IDW local R=7.5", "Inverse Distance Weighted", 187.5f, mUdf(int),
-      "invdistnn:%s:radius=%g:max_points=0:min_points=1:nodata=1e30", Given },
-    { "IDW local R=7.5 m=12", "Inverse Distance Weighted", 187.5f, 12,
-      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Given },
-    { "Nearest", "Nearest Neighbour", mUdf(float), mUdf(int),
-      "nearest:radius=0.25:nodata=1e30", Given },
-};
-
-double now()
-{
-    return std::chrono::duration<double>(
-	    std::chrono::steady_clock::now().time_since_epoch() ).count();
-}
+using namespace gridbench;
 
 IOPar makePar( const Variant& v )
 {
@@ -148,16 +114,6 @@ struct Timing
     bool	ok_ = false;
 };
 
-// Cost grows at most linearly with the number of points in every variant
-// here (all-point sums, or radius searches over a denser set).
-double estimate( const std::map<int,double>& done, int nrpts )
-{
-    if ( done.empty() )
-	return 0.;
-    const auto last = std::prev( done.end() );
-    return last->second * double(nrpts) / last->first;
-}
-
 }
 
 
@@ -207,63 +163,18 @@ int main( int argc, char** argv )
 		" grid at random angles, samples between the nodes\n"
 		: "Scattered points on distinct nodes\n" );
 	const int nrrep = nrpts >= 1000000 ? 1 : repeats;
-	std::mt19937 rng( 12345 );
 	Points pts;
+	auto add = [&pts,&surface]( double li, double ti )
+	{
+	    pts.pos_.push_back( Coord(cFirst+li,cFirst+ti) );
+	    pts.val_.push_back( surface(li,ti) );
+	};
 	if ( lines )
-	{
-	    // One line per 500 samples, at least 8
-	    const int nrlines = std::max( 8, nrpts/500 );
-	    std::uniform_real_distribution<double> pos( 0., cNr-1. );
-	    std::uniform_real_distribution<double> ang( 0., M_PI );
-	    for ( int il=0; il<nrlines; il++ )
-	    {
-		const double cx = pos( rng ), cy = pos( rng ), a = ang( rng );
-		const int nr = nrpts / nrlines;
-		const double half = 0.5 * (cNr - 1.);
-		for ( int is=0; is<nr; is++ )
-		{
-		    const double t = -half + 2.*half*is/std::max(1,nr-1);
-		    const double li = cx + t*std::cos(a), ti = cy + t*std::sin(a);
-		    if ( li < 0 || ti < 0 || li > cNr-1 || ti > cNr-1 )
-			continue;
-		    pts.pos_.push_back( Coord(cFirst+li,cFirst+ti) );
-		    pts.val_.push_back( surface(li,ti) );
-		}
-	    }
-	}
+	    makeLinePoints( nrpts, cNr, cNr, add, []{} );
 	else
-	{
-	    // Distinct on-node points, the same for both sides
-	    std::vector<int> nodes( size_t(cNr)*cNr );
-	    for ( size_t idx=0; idx<nodes.size(); idx++ ) nodes[idx] = int(idx);
-	    for ( int idx=0; idx<nrpts && idx<int(nodes.size()); idx++ )
-	    {
-		std::uniform_int_distribution<int> pick( idx,
-						int(nodes.size())-1 );
-		std::swap( nodes[idx], nodes[pick(rng)] );
-		const int li = nodes[idx] / cNr, ti = nodes[idx] % cNr;
-		pts.pos_.push_back( Coord(cFirst+li,cFirst+ti) );
-		pts.val_.push_back( surface(li,ti) );
-	    }
-	}
+	    makeScatteredPoints( nrpts, cNr, cNr, add );
 	const std::string csv = dir + "/pts.csv", vrt = dir + "/pts.vrt";
-	{
-	    std::ofstream strm( csv );
-	    strm << "x,y,z\n";
-	    char buf[128];
-	    for ( size_t idx=0; idx<pts.pos_.size(); idx++ )
-	    {
-		std::snprintf( buf, sizeof(buf), "%.17g,%.17g,%.17g\n",
-			       pts.pos_[idx].x, pts.pos_[idx].y,
-			       double(pts.val_[idx]) );
-		strm << buf;
-	    }
-	    std::ofstream vstrm( vrt );
-	    vstrm << "<OGRVRTDataSource><OGRVRTLayer name=\"pts\"><SrcDataSource>"
-		  << csv << "</SrcDataSource><GeometryType>wkbPoint</GeometryType>"
-		  "<GeometryField encoding=\"PointFromColumns\" x=\"x\" y=\"y\" "
-		  "z=\"z\"/></OGRVRTLayer></OGRVRTDataSource>\n";
-	}
+	writeGdalInput( csv, vrt, pts.pos_, pts.val_ );
 	const double tightr = knnReach( pts, 12 );
 
 	for ( const Variant& v : sVariants )
@@ -304,9 +215,9 @@ int main( int argc, char** argv )
 
 	    const double gdalr = v.gdalradius_ == Huge ? 1e6
 			       : v.gdalradius_ == Tight ? tightr
+			       : v.gdalradius_ == Quarter ? 0.25
 			       : mIsUdf(v.radius_) ? 1e30 : double(v.radius_) / 25.;
-	    char algo[512];
-	    std::snprintf( algo, sizeof(algo), v.gdalalgo_, sSmooth, gdalr );
+	    const std::string algo = gdalAlgorithm( v, gdalr );
 	    gdal.estimate_ = estimate( gdaldone[key], nrpts );
 	    const std::string tif = dir + "/out.tif";
 	    if ( gdal.estimate_ <= cMaxSeconds )
@@ -314,7 +225,7 @@ int main( int argc, char** argv )
 		for ( int irep=0; irep<nrrep; irep++ )
 		{
 		    const std::string cmd = "GDAL_NUM_THREADS=ALL_CPUS gdal_grid "
-			"-q -zfield z -l pts -a " + std::string(algo) +
+			"-q -zfield z -l pts -a " + algo +
 			" -txe " + std::to_string(cFirst-0.5) + " " +
 			std::to_string(cLast+0.5) + " -tye " +
 			std::to_string(cFirst-0.5) + " " +

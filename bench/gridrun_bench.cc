@@ -27,6 +27,7 @@
 // convolution leaves 79,602 nodes far from the lines (8%) to the direct sums
 // over the 7,746 binned samples.
 
+#include "gridbench.h"
 #include "gridderrun.h"
 #include "file.h"
 #include "ioman.h"
@@ -58,42 +59,7 @@ const int cNrCrl = cCrlLast - cCrlFirst + 1;
 const double cNodeDist = 25.;		// XY units between nodes, both ways
 const double cMaxSeconds = 60.;		// a run expected to take longer is
 					// skipped
-const char* sSmooth = "power=2:smoothing=0.031622776601683794";
-
-enum GdalRadius { Given, Huge, Tight, Quarter };
-
-struct Variant
-{
-    const char*	name_;
-    const char*	method_;
-    float	radius_;	// XY units
-    int		maxpts_;
-    const char*	gdalalgo_;	// %s: smoothing; %g: radius
-    GdalRadius	gdalradius_;
-};
-
-// The variants and gdal_grid algorithms of grid_bench, radii in XY units
-const Variant sVariants[] =
-{
-    { "IDW global", "Inverse Distance Weighted", mUdf(float), mUdf(int),
-      "invdist:%s:nodata=1e30", Given },
-    { "IDW KNN m=12", "Inverse Distance Weighted", mUdf(float), 12,
-      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Huge },
-    { "IDW KNN m=12 tightR", "Inverse Distance Weighted", mUdf(float), 12,
-      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Tight },
-    { "IDW local R=7.5", "Inverse Distance Weighted", 187.5f, mUdf(int),
-      "invdistnn:%s:radius=%g:max_points=0:min_points=1:nodata=1e30", Given },
-    { "IDW local R=7.5 m=12", "Inverse Distance Weighted", 187.5f, 12,
-      "invdistnn:%s:radius=%g:max_points=12:min_points=1:nodata=1e30", Given },
-    { "Nearest", "Nearest Neighbour", mUdf(float), mUdf(int),
-      "nearest:radius=%g:nodata=1e30", Quarter },
-};
-
-double now()
-{
-    return std::chrono::duration<double>(
-	    std::chrono::steady_clock::now().time_since_epoch() ).count();
-}
+using namespace gridbench;
 
 struct Points
 {
@@ -221,15 +187,6 @@ struct Timing
     bool	ok_ = false;
 };
 
-// Cost grows at most linearly with the number of points in every variant
-double estimate( const std::map<int,double>& done, int nrpts )
-{
-    if ( done.empty() )
-	return 0.;
-    const auto last = std::prev( done.end() );
-    return last->second * double(nrpts) / last->first;
-}
-
 std::string col( const Timing& t )
 {
     char buf[64];
@@ -304,69 +261,28 @@ int main( int argc, char** argv )
 		" set per line\n"
 		: "\nScattered points on distinct nodes, one pick set\n" );
 	// li, ti: node indexes along inlines and crosslines
-	std::mt19937 rng( 12345 );
 	Points pts;
+	auto add = [&]( double li, double ti )
+	{
+	    pts.xy_.push_back( nodeXY(li,ti) );
+	    pts.val_.push_back( surface(li,ti) );
+	};
+	// A line that is all outside the survey makes no pick set
+	auto newline = [&pts]
+	{
+	    if ( pts.line_.empty() || pts.line_.back() < int(pts.xy_.size()) )
+		pts.line_.push_back( int(pts.xy_.size()) );
+	};
 	if ( lines )
-	{
-	    // One line per 500 samples, at least 8
-	    const int nrlines = std::max( 8, nrpts/500 );
-	    std::uniform_real_distribution<double> pos( 0., cNrInl-1. );
-	    std::uniform_real_distribution<double> ang( 0., M_PI );
-	    for ( int il=0; il<nrlines; il++ )
-	    {
-		const double cx = pos( rng ), cy = pos( rng ), a = ang( rng );
-		const int nr = nrpts / nrlines;
-		const double half = 0.5 * (cNrInl - 1.);
-		const int first = int( pts.xy_.size() );
-		for ( int is=0; is<nr; is++ )
-		{
-		    const double t = -half + 2.*half*is/std::max(1,nr-1);
-		    const double li = cx + t*std::cos(a), ti = cy + t*std::sin(a);
-		    if ( li < 0 || ti < 0 || li > cNrInl-1 || ti > cNrCrl-1 )
-			continue;
-		    pts.xy_.push_back( nodeXY(li,ti) );
-		    pts.val_.push_back( surface(li,ti) );
-		}
-		if ( int(pts.xy_.size()) > first )
-		    pts.line_.push_back( first );
-	    }
-	}
+	    makeLinePoints( nrpts, cNrInl, cNrCrl, add, newline );
 	else
-	{
-	    std::vector<int> nodes( size_t(cNrInl)*cNrCrl );
-	    for ( size_t idx=0; idx<nodes.size(); idx++ ) nodes[idx] = int(idx);
-	    pts.line_.push_back( 0 );
-	    for ( int idx=0; idx<nrpts && idx<int(nodes.size()); idx++ )
-	    {
-		std::uniform_int_distribution<int> pick( idx,
-						int(nodes.size())-1 );
-		std::swap( nodes[idx], nodes[pick(rng)] );
-		const int li = nodes[idx] / cNrCrl, ti = nodes[idx] % cNrCrl;
-		pts.xy_.push_back( nodeXY(li,ti) );
-		pts.val_.push_back( surface(li,ti) );
-	    }
-	}
-	pts.line_.push_back( int(pts.xy_.size()) );
+	    { newline(); makeScatteredPoints( nrpts, cNrInl, cNrCrl, add ); }
+	if ( pts.line_.back() < int(pts.xy_.size()) )
+	    pts.line_.push_back( int(pts.xy_.size()) );	// the end
 	const std::vector<MultiID> ids = storePickSets( pts, lines );
 
 	const std::string csv = dir + "/pts.csv", vrt = dir + "/pts.vrt";
-	{
-	    std::ofstream strm( csv );
-	    strm << "x,y,z\n";
-	    char buf[128];
-	    for ( size_t idx=0; idx<pts.xy_.size(); idx++ )
-	    {
-		std::snprintf( buf, sizeof(buf), "%.17g,%.17g,%.17g\n",
-			       pts.xy_[idx].x, pts.xy_[idx].y,
-			       double(pts.val_[idx]) );
-		strm << buf;
-	    }
-	    std::ofstream vstrm( vrt );
-	    vstrm << "<OGRVRTDataSource><OGRVRTLayer name=\"pts\"><SrcDataSource>"
-		  << csv << "</SrcDataSource><GeometryType>wkbPoint</GeometryType>"
-		  "<GeometryField encoding=\"PointFromColumns\" x=\"x\" y=\"y\" "
-		  "z=\"z\"/></OGRVRTLayer></OGRVRTDataSource>\n";
-	}
+	writeGdalInput( csv, vrt, pts.xy_, pts.val_ );
 	const double tightr = oursonly ? 0. : knnReach( pts, gg, 12 );
 
 	// Reading the stored input alone
@@ -432,11 +348,7 @@ int main( int argc, char** argv )
 			       : v.gdalradius_ == Tight ? tightr
 			       : v.gdalradius_ == Quarter ? 0.25*gg.dx()
 			       : mIsUdf(v.radius_) ? 1e30 : double(v.radius_);
-	    char algo[512];
-	    if ( v.gdalradius_ == Quarter )
-		std::snprintf( algo, sizeof(algo), v.gdalalgo_, gdalr );
-	    else
-		std::snprintf( algo, sizeof(algo), v.gdalalgo_, sSmooth, gdalr );
+	    const std::string algo = gdalAlgorithm( v, gdalr );
 	    gdal.estimate_ = estimate( gdaldone[key], nrpts );
 	    const std::string tif = dir + "/out.tif";
 	    if ( !oursonly && gdal.estimate_ <= cMaxSeconds )
@@ -446,7 +358,7 @@ int main( int argc, char** argv )
 			       "%.17g %.17g -outsize %d %d ", gg.x0_, gg.x1_,
 			       gg.y0_, gg.y1_, gg.nx_, gg.ny_ );
 		const std::string cmd = "GDAL_NUM_THREADS=ALL_CPUS gdal_grid "
-		    "-q -zfield z -l pts -a " + std::string(algo) + ext +
+		    "-q -zfield z -l pts -a " + algo + ext +
 		    "-ot Float64 " + vrt + " " + tif;
 		for ( int irep=0; irep<repeats; irep++ )
 		{
