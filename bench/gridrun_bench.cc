@@ -12,11 +12,12 @@
 // points on distinct nodes (one pick set). The grids differ by the rotation:
 // only times are compared.
 //
-// Measured on the shared machine (load average 0-5), best of 3, 1,942 and
-// 20,719 line points, 3,000 and 30,000 scattered points: IDW KNN m=12 with
-// gdal_grid's huge radius 91-309x, KNN m=12 tightR 3.7-40x, IDW global
-// 3.0x / 25x on lines and 10x / 33x scattered; IDW local R=7.5 with and
-// without m=12 2.1-3.3x and nearest 2.1-3.0x, below 3x for most inputs.
+// Measured on the shared machine (load average 0-5), best of 3, two runs,
+// 1,942 and 20,719 line points, 3,000 and 30,000 scattered points: IDW KNN
+// m=12 with gdal_grid's huge radius 91-401x, KNN m=12 tightR 3.3-40x, IDW
+// global 2.8-3.0x / 25-27x on lines and 8-10x / 33-35x scattered; IDW local
+// R=7.5 with and without m=12 2.0-3.3x and nearest 2.0-3.3x, below 3x for
+// most inputs.
 // Those runs are fixed costs: gdal_grid takes 0.09-0.2 s, ours 0.03-0.08 s,
 // of which reading the pick sets (about 1.4 us a location, the parameter
 // text parsed: 31 ms for 20,719 locations in 60 sets, 44 ms for 30,000 in
