@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -123,6 +124,7 @@ bool doPrepare( int ) override
     const TypeSet<Coord>& pts = gdr_.points();
     const TypeSet<float>& vals = gdr_.values();
     const size_t n = size_t( pts.size() );
+    nextblock_ = 0;
     try { xs_.resize( n ); ys_.resize( n ); vs_.resize( n ); }
     catch ( ... ) { return false; }
     for ( size_t idx=0; idx<n; idx++ )
@@ -134,7 +136,25 @@ bool doPrepare( int ) override
     return true;
 }
 
-bool doWork( od_int64 start, od_int64 stop, int ) override
+// The nodes left to the direct sums (far from every sample) lie together:
+// the threads take blocks of nodes in turn, not one range each, so that no
+// thread is left with all of them
+bool doWork( od_int64, od_int64, int ) override
+{
+    const od_int64 nrnodes = nrIterations();
+    for ( od_int64 bstart=nextblock_.fetch_add(cBlockSize); bstart<nrnodes;
+	  bstart=nextblock_.fetch_add(cBlockSize) )
+    {
+	if ( !shouldContinue() )
+	    return false;
+	const od_int64 bstop = std::min( nrnodes, bstart+cBlockSize ) - 1;
+	doNodes( bstart, bstop );
+	addToNrDone( bstop-bstart+1 );
+    }
+    return true;
+}
+
+void doNodes( od_int64 start, od_int64 stop )
 {
     const TypeSet<Coord>& pts = gdr_.points();
     const TypeSet<float>& vals = gdr_.values();
@@ -143,14 +163,11 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
     NodeWriter writer( gdr_ );
     for ( od_int64 idx=start; idx<=stop; idx++ )
     {
-	if ( idx % 64 == 0 && !shouldContinue() )
-	    return false;
 	const od_int64 gidx = gdr_.nodesToFill()[int(idx)];
 	double val;
 	if ( conv_ && conv_->value(int(gidx/nrtrcs),int(gidx%nrtrcs),val) )
 	{
 	    writer.set( gidx, val );
-	    quickAddToNrDone( idx );
 	    continue;
 	}
 	const Coord q = gdr_.nodePos( gidx );
@@ -171,10 +188,11 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	    mean.nr_ = int( xs_.size() );
 	}
 	writer.set( gidx, mean.value() );
-	quickAddToNrDone( idx );
     }
-    return true;
 }
+
+    static const od_int64 cBlockSize = 64;
+    alignas(64) std::atomic<od_int64> nextblock_ = 0;
     orvGridder2D&	gdr_;
     const orvIDWConvolution* conv_;
     std::vector<double>	xs_, ys_, vs_;
