@@ -28,6 +28,8 @@ public:
 			{ strs_.push_back( s ); return *this; }
     BufferStringSet&	add( const std::string& s )
 			{ strs_.emplace_back( s ); return *this; }
+    BufferStringSet&	add( BufferString&& s )
+			{ strs_.push_back( std::move(s) ); return *this; }
     BufferStringSet&	add( const BufferStringSet& o )
 			{ for ( const auto& s : o.strs_ ) strs_.push_back(s);
 			  return *this; }

@@ -1,5 +1,6 @@
 #include "iopar.h"
 #include "file.h"
+#include <cstring>
 
 namespace
 {
@@ -24,6 +25,8 @@ BufferString escape( const char* s, bool iskey )
 // False on a dangling or unknown escape.
 bool unescape( const char* b, const char* e, BufferString& out )
 {
+    if ( !std::memchr(b,'\\',size_t(e-b)) )
+	{ out.stdStr().assign( b, e ); return true; }
     std::string res;
     for ( const char* p = b; p < e; p++ )
     {
@@ -111,6 +114,27 @@ bool IOPar::getN( const char* key, std::initializer_list<T*> outs ) const
 {
     const char* val = find( key );
     if ( !val ) return false;
+    if ( outs.size() <= 4 && !std::strchr(val,'\\') )
+    {
+	// Nothing escaped: the parts are the text between the TABs, parsed
+	// in place (a pick set's locations are read this way).
+	T tmp[4];
+	size_t nr = 0;
+	for ( const char* b = val; ; )
+	{
+	    const char* tab = std::strchr( b, '\t' );
+	    const char* e = tab ? tab : b + std::strlen( b );
+	    if ( nr == outs.size() || !OD::parseNum(b,e,tmp[nr]) )
+		return false;
+	    nr++;
+	    if ( !tab ) break;
+	    b = tab + 1;
+	}
+	if ( nr != outs.size() ) return false;
+	size_t i = 0;
+	for ( T* o : outs ) *o = tmp[i++];
+	return true;
+    }
     BufferStringSet parts;
     splitValue( val, parts );
     if ( parts.size() != int(outs.size()) ) return false;
@@ -393,18 +417,22 @@ bool IOPar::fromFileText( const char* txt, const char* type, bool chktype,
 	const char* e = std::strchr( p, '\n' );
 	if ( !e )
 	    return fail( "truncated file (last line incomplete)", lnr );
-	std::string line( p, e );
+	// The line is [lb,le), read in place.
+	const char* lb = p;
+	const char* le = e;
 	p = e + 1;
-	if ( !line.empty() && line.back() == '\r' ) line.pop_back();
+	if ( le > lb && le[-1] == '\r' ) le--;
+	const size_t len = size_t( le - lb );
 	if ( ended )
 	{
-	    if ( !line.empty() )
+	    if ( len )
 		return fail( "text after the end marker", lnr );
 	    continue;
 	}
 	if ( first )
 	{
 	    first = false;
+	    const std::string line( lb, le );
 	    const BufferString l( line );
 	    if ( l.startsWith(sHeaderStart) && l != sEndLine )
 	    {
@@ -418,33 +446,34 @@ bool IOPar::fromFileText( const char* txt, const char* type, bool chktype,
 	    if ( chktype && type && *type )
 		return fail( BufferString("no '",type,"' header"), lnr );
 	}
-	if ( line == sEndLine ) { ended = true; continue; }
-	if ( line.find('\0') != std::string::npos )
+	if ( len == 4 && !std::memcmp(lb,sEndLine,4) )
+	    { ended = true; continue; }
+	if ( std::memchr(lb,'\0',len) )
 	    return fail( "binary data", lnr );
 
 	size_t sep = std::string::npos;
-	for ( size_t i=0; i<line.size(); i++ )
+	for ( size_t i=0; i<len; i++ )
 	{
-	    if ( line[i] == '\\' ) { i++; continue; }
-	    if ( line[i] == ':' ) { sep = i; break; }
+	    if ( lb[i] == '\\' ) { i++; continue; }
+	    if ( lb[i] == ':' ) { sep = i; break; }
 	}
 	if ( sep == std::string::npos )
 	    return fail( "no key separator", lnr );
 	BufferString key, val;
-	if ( !unescape(line.data(),line.data()+sep,key) )
+	if ( !unescape(lb,lb+sep,key) )
 	    return fail( "bad escape in key", lnr );
 	size_t vb = sep + 1;
-	if ( vb < line.size() && line[vb] == ' ' ) vb++;
-	if ( !unescape(line.data()+vb,line.data()+line.size(),val) )
+	if ( vb < len && lb[vb] == ' ' ) vb++;
+	if ( !unescape(lb+vb,le,val) )
 	    return fail( "bad escape in value", lnr );
-	keys.add( key ); vals.add( val );
+	keys.add( std::move(key) ); vals.add( std::move(val) );
     }
     if ( first && chktype && type && *type )
 	return fail( BufferString("no '",type,"' header"), 0 );
     if ( !ended )
 	return fail( "truncated file (no end marker)", 0 );
 
-    keys_ = keys; vals_ = vals;
+    keys_ = std::move( keys ); vals_ = std::move( vals );
     reIndex();
     return true;
 }

@@ -21,10 +21,8 @@ void trimRange( const char*& b, const char*& e )
 }
 
 template <class T>
-bool parseT( const char* txt, T& v )
+bool parseRange( const char* b, const char* e, T& v )
 {
-    if ( !txt ) return false;
-    const char* b = txt; const char* e = txt + std::strlen(txt);
     trimRange( b, e );
     if ( b == e ) return false;
     if ( *b == '+' ) b++;
@@ -42,6 +40,13 @@ bool parseT( const char* txt, T& v )
 	return false;
     v = tmp;
     return true;
+}
+
+template <class T>
+bool parseT( const char* txt, T& v )
+{
+    if ( !txt ) return false;
+    return parseRange( txt, txt + std::strlen(txt), v );
 }
 }
 
@@ -66,6 +71,14 @@ bool OD::parseNum( const char* t, double& v )	{ return parseT(t,v); }
 bool OD::parseNum( const char* t, float& v )	{ return parseT(t,v); }
 bool OD::parseNum( const char* t, od_int64& v )	{ return parseT(t,v); }
 bool OD::parseNum( const char* t, int& v )	{ return parseT(t,v); }
+bool OD::parseNum( const char* b, const char* e, double& v )
+{ return parseRange(b,e,v); }
+bool OD::parseNum( const char* b, const char* e, float& v )
+{ return parseRange(b,e,v); }
+bool OD::parseNum( const char* b, const char* e, od_int64& v )
+{ return parseRange(b,e,v); }
+bool OD::parseNum( const char* b, const char* e, int& v )
+{ return parseRange(b,e,v); }
 
 bool OD::isNumberText( const char* t, bool intonly )
 {

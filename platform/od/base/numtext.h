@@ -19,6 +19,11 @@ namespace OD
     mGlobal(Basic) bool parseNum(const char*,float&);
     mGlobal(Basic) bool parseNum(const char*,od_int64&);
     mGlobal(Basic) bool parseNum(const char*,int&);
+    // The same on the text from b up to e (no terminating NUL needed).
+    mGlobal(Basic) bool parseNum(const char* b,const char* e,double&);
+    mGlobal(Basic) bool parseNum(const char* b,const char* e,float&);
+    mGlobal(Basic) bool parseNum(const char* b,const char* e,od_int64&);
+    mGlobal(Basic) bool parseNum(const char* b,const char* e,int&);
     mGlobal(Basic) bool isNumberText(const char*,bool intonly);
 }
 

@@ -102,8 +102,7 @@ bool ObjFile::write( const char* fnm, const char* type, const IOPar& hdrin,
 }
 
 // Splits after the first "#end" line.
-static bool splitContent( const BufferString& content, std::string& text,
-			  size_t& payloadstart )
+static bool splitContent( const BufferString& content, size_t& payloadstart )
 {
     const std::string& s = content.stdStr();
     size_t pos = 0;
@@ -115,7 +114,6 @@ static bool splitContent( const BufferString& content, std::string& text,
 	if ( len > 0 && s[eol-1] == '\r' ) len--;
 	if ( s.compare(pos,len,"#end") == 0 && len == 4 )
 	{
-	    text = s.substr( 0, eol+1 );
 	    payloadstart = eol + 1;
 	    return true;
 	}
@@ -136,12 +134,18 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 	{ err = BufferString( "the file cannot be read" ); return false; }
     std::string text;
     size_t pstart = 0;
-    if ( !splitContent(content,text,pstart) )
+    if ( !splitContent(content,pstart) )
     {
 	err = BufferString( "the file is truncated or damaged"
 			    " (no end of header)" );
 	return false;
     }
+    // Without a payload (a pick set: all in the header) the header text
+    // is the content itself, not a copy of it.
+    if ( pstart == content.stdStr().size() )
+	text.swap( content.stdStr() );
+    else
+	text = content.stdStr().substr( 0, pstart );
     if ( !ObjFile::checkHeaderText(text,true,err) )
 	return false;
     IOPar iop;
@@ -149,7 +153,7 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 	{ err = iop.errMsg(); return false; }
 
     const std::string& s = content.stdStr();
-    const size_t avail = s.size() - pstart;
+    const size_t avail = s.size() < pstart ? 0 : s.size() - pstart;
     od_int64 expsz = 0;
     const bool haspayload = iop.hasKey( sKeyPayloadSize );
     if ( haspayload && (!iop.get(sKeyPayloadSize,expsz) || expsz < 0) )
@@ -172,7 +176,8 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
 	{
 	    BufferString sumtxt;
 	    iop.get( sKeyPayloadSum, sumtxt );
-	    if ( sumtxt != hexText(ObjFile::checksum(s.data()+pstart,avail)) )
+	    if ( sumtxt != hexText(ObjFile::checksum(
+					avail ? s.data()+pstart : s.data(),avail)) )
 	    {
 		err = BufferString( "the file is damaged: data checksum mismatch" );
 		return false;
@@ -188,7 +193,7 @@ static bool readAll( const char* fnm, const char* type, IOPar& hdr,
     }
     iop.removeWithKey( sKeyPayloadSize );
     iop.removeWithKey( sKeyPayloadSum );
-    hdr = iop;
+    hdr = std::move( iop );
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "emobjfile.h"
 #include "ioman.h"
 #include "ptrman.h"
+#include <algorithm>
 #include <cmath>
 
 namespace Pick
@@ -137,6 +138,7 @@ bool Set::usePar( const IOPar& iop, uiString& err )
     int nrpicks = -1;
     if ( !iop.get(sKeyNrPicks,nrpicks) || nrpicks < 0 )
 	return fail( "number of picks" );
+    tmp.locs_.reserve( size_t(std::min(nrpicks,iop.size())) );
     for ( int i=0; i<nrpicks; i++ )
     {
 	double x, y, z;
@@ -149,12 +151,12 @@ bool Set::usePar( const IOPar& iop, uiString& err )
 	Location loc( x, y, z );
 	BufferString lt;
 	if ( iop.get(pickKey(i,"Text"),lt) ) loc.setText( lt );
-	tmp.locs_.push_back( loc );
+	tmp.locs_.push_back( std::move(loc) );
     }
     PtrMan<IOPar> pars = iop.subselect( "Pars" );
     if ( pars ) tmp.pars_ = *pars;
 
-    name_ = tmp.name_; locs_ = tmp.locs_; disp_ = tmp.disp_;
+    name_ = tmp.name_; locs_.swap( tmp.locs_ ); disp_ = tmp.disp_;
     pars_ = tmp.pars_;
     return true;
 }

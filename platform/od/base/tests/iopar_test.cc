@@ -288,3 +288,92 @@ TEST( IOPar, LongListLooksUpLikeASearchInOrder )
     back.set( "Pick.250", "again" );
     EXPECT_EQ( back.indexOf("Pick.250"), 0 );
 }
+
+
+// Three numbers in one value: read like its parts one by one (the parts
+// split on raw TABs, unescaped, each parsed as one number) whether or not
+// the text holds escapes.
+struct TripleCase { const char* val; bool ok; double x, y, z; };
+
+class IOParTriple : public ::testing::TestWithParam<TripleCase> {};
+
+TEST_P( IOParTriple, ReadsLikeItsParts )
+{
+    const TripleCase& tc = GetParam();
+    IOPar iop;
+    iop.set( "v", tc.val );
+    double x = -7., y = -7., z = -7.;
+    const bool ok = iop.get( "v", x, y, z );
+    EXPECT_EQ( ok, tc.ok ) << tc.val;
+
+    TypeSet<double> parts;
+    const bool partsok = iop.get( "v", parts ) && parts.size() == 3;
+    EXPECT_EQ( ok, partsok ) << tc.val;
+    if ( !ok )
+    {
+	EXPECT_EQ( x, -7. ); EXPECT_EQ( y, -7. ); EXPECT_EQ( z, -7. );
+	return;
+    }
+    const double expx = parts[0], expy = parts[1], expz = parts[2];
+    EXPECT_EQ( std::memcmp(&x,&expx,8), 0 ) << tc.val;
+    EXPECT_EQ( std::memcmp(&y,&expy,8), 0 ) << tc.val;
+    EXPECT_EQ( std::memcmp(&z,&expz,8), 0 ) << tc.val;
+    if ( std::isnan(tc.x) ) EXPECT_TRUE( std::isnan(x) );
+    else EXPECT_EQ( x, tc.x );
+    EXPECT_EQ( y, tc.y );
+    EXPECT_EQ( z, tc.z );
+
+    // The same through the file text
+    IOPar back;
+    ASSERT_TRUE( back.fromFileText(iop.toFileText("t").buf(),"t",true) );
+    double bx = 0., by = 0., bz = 0.;
+    ASSERT_TRUE( back.get("v",bx,by,bz) );
+    EXPECT_EQ( std::memcmp(&bx,&x,8), 0 );
+    EXPECT_EQ( by, y ); EXPECT_EQ( bz, z );
+}
+
+const double cInf = std::numeric_limits<double>::infinity();
+const double cNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P( Cases, IOParTriple, ::testing::Values(
+    TripleCase{ "1000\t2000.5\t1.2", true, 1000., 2000.5, 1.2 },
+    TripleCase{ "612345.125\t6723456.5\t-0.0001", true,
+		612345.125, 6723456.5, -0.0001 },
+    TripleCase{ " +1\t2 \t 3e2", true, 1., 2., 300. },
+    TripleCase{ "1\t2\t3\r", true, 1., 2., 3. },
+    TripleCase{ "0x10\t2\t3", false, 0, 0, 0 },
+    TripleCase{ "1\t2", false, 0, 0, 0 },
+    TripleCase{ "1\t2\t3\t4", false, 0, 0, 0 },
+    TripleCase{ "1\t\t3", false, 0, 0, 0 },
+    TripleCase{ "1\t2\t", false, 0, 0, 0 },
+    TripleCase{ "\t1\t2\t3", false, 0, 0, 0 },
+    TripleCase{ "1,5\t2\t3", false, 0, 0, 0 },
+    TripleCase{ "1\t2\t3x", false, 0, 0, 0 },
+    TripleCase{ "1e400\t2\t3", false, 0, 0, 0 },
+    TripleCase{ "nan\tinf\t-inf", true, cNaN, cInf, -cInf },
+    TripleCase{ "", false, 0, 0, 0 },
+    // Escaped text: the parts are unescaped first.
+    TripleCase{ "1\\n\t2\t3", true, 1., 2., 3. },
+    TripleCase{ "1\\t\t2\t3", true, 1., 2., 3. },
+    TripleCase{ "1\\t2\t3\t4", false, 0, 0, 0 },
+    TripleCase{ "1\\\\\t2\t3", false, 0, 0, 0 },
+    TripleCase{ "1\\q\t2\t3", false, 0, 0, 0 }
+) );
+
+TEST( IOPar, PairsAndIntTriplesReadLikeTheirParts )
+{
+    IOPar iop;
+    iop.set( "p", "1.5\t-2" );
+    iop.set( "i", "3\t-4\t5" );
+    iop.set( "bad", "3\t4.5\t5" );
+    double a = 0., b = 0.;
+    EXPECT_TRUE( iop.get("p",a,b) );
+    EXPECT_EQ( a, 1.5 ); EXPECT_EQ( b, -2. );
+    int i = 0, j = 0, k = 0;
+    EXPECT_TRUE( iop.get("i",i,j,k) );
+    EXPECT_EQ( i, 3 ); EXPECT_EQ( j, -4 ); EXPECT_EQ( k, 5 );
+    EXPECT_FALSE( iop.get("bad",i,j,k) );
+    EXPECT_EQ( j, -4 );
+    EXPECT_FALSE( iop.get("i",a,b) );
+    EXPECT_FALSE( iop.get("absent",a,b) );
+}

@@ -1,3 +1,4 @@
+#include "emobjfile.h"
 #include "file.h"
 #include "ioman.h"
 #include "pickset.h"
@@ -173,4 +174,129 @@ TEST_F( PickSetTest, ManagerHoldsSetsAndForwardsNewLocations )
     EXPECT_EQ( mgr.size(), 0 );
     EXPECT_EQ( b->nrRefs(), 1 );
     mgr.locationAdded.remove( mCB(&added,Counter,cb) );
+}
+
+
+// Stored pick sets written by hand: what reading makes of each, damaged ones
+// refused with the reason.
+struct StoredCase
+{
+    const char* name;
+    std::vector<std::pair<const char*,const char*>> entries;
+    const char* expect;		// error text; null: read, with 'locs'
+    std::vector<Coord3> locs;
+    std::vector<const char*> texts;
+};
+
+class PickSetStored : public PickSetTest,
+		      public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P( PickSetStored, ReadsOrRefuses )
+{
+    const StoredCase& sc = GetParam();
+    PtrMan<IOObj> ioobj = IOM().createEntry(
+		PickSetTranslatorGroup::ioContext(), sc.name );
+    ASSERT_TRUE( ioobj );
+    IOPar iop;
+    for ( const auto& e : sc.entries )
+	iop.add( e.first, e.second );
+    BufferString wrerr;
+    ASSERT_TRUE( ObjFile::write(ioobj->mainFileName().buf(),"Pick Set",iop,
+				std::string(),wrerr) ) << wrerr;
+    RefMan<Pick::Set> ps = new Pick::Set;
+    ps->add( Pick::Location(9.,9.,9.) );
+    uiString err;
+    const bool ok = PickSetTranslator::retrieve( *ps, ioobj, err );
+    if ( sc.expect )
+    {
+	EXPECT_FALSE( ok );
+	const BufferString msg( err.getFullString() );
+	EXPECT_TRUE( msg.contains(sc.expect) ) << msg;
+	EXPECT_TRUE( msg.contains(sc.name) ) << msg;
+	ASSERT_EQ( ps->size(), 1 );		// untouched
+	EXPECT_EQ( ps->get(0).pos().x, 9. );
+	return;
+    }
+    ASSERT_TRUE( ok ) << err.getFullString();
+    ASSERT_EQ( ps->size(), int(sc.locs.size()) );
+    for ( int i=0; i<ps->size(); i++ )
+    {
+	EXPECT_EQ( ps->get(i).pos().x, sc.locs[i].x ) << i;
+	EXPECT_EQ( ps->get(i).pos().y, sc.locs[i].y ) << i;
+	EXPECT_EQ( ps->get(i).pos().z, sc.locs[i].z ) << i;
+	EXPECT_EQ( ps->get(i).text(), i < int(sc.texts.size())
+				      ? sc.texts[i] : "" ) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P( Cases, PickSetStored, ::testing::Values(
+    StoredCase{ "Plain", { {"Nr Picks","2"}, {"Pick.0","1\t2\t3"},
+			   {"Pick.1","612345.125\t6723456.5\t-0.5"} },
+		nullptr, { Coord3(1,2,3), Coord3(612345.125,6723456.5,-0.5) },
+		{} },
+    // Keys in any order; the first of two equal keys holds; text kept
+    StoredCase{ "Shuffled", { {"Pick.1","4\t5\t6"}, {"Nr Picks","2"},
+			      {"Pick.1.Text","a: b\tc"},
+			      {"Pick.0"," +1\t2e1\t3 "}, {"Pick.1","7\t8\t9"},
+			      {"Pick.2","0\t0\t0"} },
+		nullptr, { Coord3(1,20,3), Coord3(4,5,6) }, { "", "a: b\tc" } },
+    // Escaped parts are unescaped before they are read as numbers
+    StoredCase{ "Escaped", { {"Nr Picks","1"}, {"Pick.0","1\\n\t2\t3"} },
+		nullptr, { Coord3(1,2,3) }, {} },
+    StoredCase{ "Empty", { {"Nr Picks","0"} }, nullptr, {}, {} },
+    StoredCase{ "Two numbers", { {"Nr Picks","2"}, {"Pick.0","1\t2\t3"},
+				 {"Pick.1","1\t2"} },
+		"damaged pick set: location 1", {}, {} },
+    StoredCase{ "Four numbers", { {"Nr Picks","1"}, {"Pick.0","1\t2\t3\t4"} },
+		"damaged pick set: location 0", {}, {} },
+    StoredCase{ "Missing", { {"Nr Picks","3"}, {"Pick.0","1\t2\t3"},
+			     {"Pick.1","1\t2\t3"} },
+		"damaged pick set: location 2", {}, {} },
+    StoredCase{ "Not a number", { {"Nr Picks","1"}, {"Pick.0","1\tx\t3"} },
+		"damaged pick set: location 0", {}, {} },
+    StoredCase{ "Not finite", { {"Nr Picks","2"}, {"Pick.0","1\t2\t3"},
+				{"Pick.1","1\tnan\t3"} },
+		"damaged pick set: location 1", {}, {} },
+    StoredCase{ "Bad escape", { {"Nr Picks","1"}, {"Pick.0","1\\q\t2\t3"} },
+		"damaged pick set: location 0", {}, {} },
+    StoredCase{ "No count", { {"Pick.0","1\t2\t3"} },
+		"damaged pick set: number of picks", {}, {} },
+    StoredCase{ "Negative count", { {"Nr Picks","-1"} },
+		"damaged pick set: number of picks", {}, {} }
+), []( const auto& info ) {
+    std::string n = info.param.name;
+    for ( auto& c : n ) if ( c == ' ' ) c = '_';
+    return n; } );
+
+TEST_F( PickSetTest, DamagedFileRefused )
+{
+    RefMan<Pick::Set> ps = new Pick::Set( "Cut" );
+    for ( int i=0; i<50; i++ )
+	ps->add( Pick::Location(i,2.*i,3.) );
+    const MultiID key = storeNew( *ps );
+    PtrMan<IOObj> ioobj = IOM().get( key );
+    ASSERT_TRUE( ioobj );
+    const BufferString fnm = ioobj->mainFileName();
+    BufferString content;
+    ASSERT_TRUE( File::getContent(fnm.buf(),content) );
+    BufferString err;
+    const struct { std::string text; const char* expect; } cases[] = {
+	{ content.stdStr().substr(0,content.size()/2),
+	  "truncated or damaged (no end of header)" },
+	{ std::string(content.stdStr()).replace(content.stdStr().find("Pick.7:"),
+						7,"Pick.8:"),
+	  "header checksum mismatch" },
+	{ content.stdStr() + "tail", "data size 4 bytes, expected 0" },
+    };
+    for ( const auto& c : cases )
+    {
+	ASSERT_TRUE( File::writeAtomic(fnm.buf(),c.text.data(),
+				       od_int64(c.text.size()),err) );
+	RefMan<Pick::Set> back = new Pick::Set;
+	uiString uerr;
+	EXPECT_FALSE( PickSetTranslator::retrieve(*back,ioobj,uerr) );
+	const BufferString msg( uerr.getFullString() );
+	EXPECT_TRUE( msg.contains(c.expect) ) << msg;
+	EXPECT_EQ( back->size(), 0 );
+    }
 }
