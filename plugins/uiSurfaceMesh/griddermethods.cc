@@ -278,9 +278,11 @@ double sampleWalkCost( int nroffs, int nrsamples, double nrnodes )
 class IDWLocalInterpolator : public ParallelTask
 { mODTextTranslationClass(IDWLocalInterpolator)
 public:
-IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree,
-		      orvLatticeSearch* lattice, int search )
-    : gdr_(gdr), tree_(tree), search_(search)
+//! Without a lattice, or when needsTree(), give the tree (setTree) before
+//! running
+IDWLocalInterpolator( orvGridder2D& gdr, orvLatticeSearch* lattice,
+		      int search )
+    : gdr_(gdr), search_(search)
 {
     enableNrDoneCounting( true );
     const int maxnr = gdr.maxPoints();
@@ -322,6 +324,10 @@ IDWLocalInterpolator( orvGridder2D& gdr, const PointTree& tree,
     for ( int ioff=0; ioff<nroffs; ioff++ )
 	stencilwts_.push_back( WeightedMean::weight(lattice->d2(ioff)) );
 }
+
+//! The walk sample by sample finds every node's samples itself
+bool needsTree() const			{ return !walk_; }
+void setTree( const PointTree& tree )	{ tree_ = &tree; }
 
 //! Samples expected within the radius of a node, at the mean density
 double expectedWithin( double r2 ) const
@@ -412,7 +418,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	if ( !capped )
 	{
 	    // Every sample within the radius counts: no order needed
-	    tree_.radiusSearch( q.x, q.y, r2, work );
+	    tree_->radiusSearch( q.x, q.y, r2, work );
 	    for ( const auto& f : work )
 		if ( !hasfaults || !gdr_.crossesFault(q,pts[int(f.first)]) )
 		    mean.add( f.second, vals[int(f.first)] );
@@ -426,9 +432,9 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	    // searches give that set; the radius one is cheaper when few
 	    // samples lie within the radius (no far neighbours visited).
 	    if ( radiusfirst_ )
-		tree_.radiusSearch( q.x, q.y, r2, work );
+		tree_->radiusSearch( q.x, q.y, r2, work );
 	    else
-		tree_.knnSearch( q.x, q.y, size_t(maxnr), work );
+		tree_->knnSearch( q.x, q.y, size_t(maxnr), work );
 	    const size_t nr = std::min( work.size(), size_t(maxnr) );
 	    for ( size_t ifound=0; ifound<nr; ifound++ )
 	    {
@@ -441,7 +447,7 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	    continue;
 	}
 	// Nearest first: a blocked sample gives its place to a farther one
-	tree_.forEachWithin( q.x, q.y, r2,
+	tree_->forEachWithin( q.x, q.y, r2,
 	    [&]( PointTree::Index ip, double d2 )
 	    {
 		if ( hasfaults && gdr_.crossesFault(q,pts[int(ip)]) )
@@ -499,7 +505,7 @@ bool stencilCheaper( int li, int ti, int maxnr ) const
 }
 
     orvGridder2D&	gdr_;
-    const PointTree&	tree_;
+    const PointTree*	tree_ = nullptr;
     const orvLatticeSearch* lattice_ = nullptr;	// stencil or walk used
     bool		walk_ = false;	// sample by sample
     const orvLatticeSearch* counts_ = nullptr;	// its counts, when known
@@ -773,21 +779,32 @@ bool orvIDWGridder2D::executeGridding( TaskRunner* taskr )
     }
     else
     {
-	const PointTree tree( points_ );
-	if ( !tree.isOK() )
-	    return fail( "orvIDWGridder2D::executeGridding - too many samples" );
+	// The tree only where a search uses it
+	PtrMan<orvLatticeSearch> lattice;
+	PtrMan<PointTree> tree;
+	if ( var == Local )
+	    lattice = new orvLatticeSearch( hs_, points_, gridRadius2() );
+	PtrMan<IDWLocalInterpolator> local = var == Local
+	    ? new IDWLocalInterpolator( *this, lattice.ptr(), search_ ) : nullptr;
+	if ( !local || local->needsTree() )
+	{
+	    tree = new PointTree( points_ );
+	    if ( !tree->isOK() )
+		return fail( "orvIDWGridder2D::executeGridding - "
+			     "too many samples" );
+	}
 	if ( var == KNN )
 	{
-	    IDWKNNInterpolator interp( *this, tree );
+	    IDWKNNInterpolator interp( *this, *tree );
 	    interp.setName( "IDW interpolation" );
 	    res = TaskRunner::execute( taskr, interp );
 	}
 	else
 	{
-	    orvLatticeSearch lattice( hs_, points_, gridRadius2() );
-	    IDWLocalInterpolator interp( *this, tree, &lattice, search_ );
-	    interp.setName( "IDW interpolation" );
-	    res = TaskRunner::execute( taskr, interp );
+	    if ( tree )
+		local->setTree( *tree );
+	    local->setName( "IDW interpolation" );
+	    res = TaskRunner::execute( taskr, *local );
 	}
     }
     if ( !res )
