@@ -126,6 +126,10 @@ bool getContent( const char* p, BufferString& out )
 
 bool writeAtomic( const char* fnm, const void* data, od_int64 sz,
 		  BufferString& err )
+{ return writeAtomic( fnm, data, sz, nullptr, 0, err ); }
+
+bool writeAtomic( const char* fnm, const void* head, od_int64 headsz,
+		  const void* tail, od_int64 tailsz, BufferString& err )
 {
     if ( !fnm || !*fnm ) { err = "no file name"; return false; }
     const FilePath fp( fnm );
@@ -146,20 +150,25 @@ bool writeAtomic( const char* fnm, const void* data, od_int64 sz,
 		.add( std::strerror(errno) );
 	return false;
     }
-    const char* p = static_cast<const char*>( data );
-    od_int64 left = sz;
-    while ( left > 0 )
+    const struct { const void* data; od_int64 sz; } blocks[2] =
+		{ { head, headsz }, { tail, tailsz } };
+    for ( const auto& blk : blocks )
     {
-	const ssize_t n = ::write( fd, p, size_t(left) );
-	if ( n < 0 && errno == EINTR ) continue;
-	if ( n <= 0 )
+	const char* p = static_cast<const char*>( blk.data );
+	od_int64 left = blk.sz;
+	while ( left > 0 )
 	{
-	    err = BufferString( "cannot write '", tmp, "': " )
-		    .add( n < 0 ? std::strerror(errno) : "disk full" );
-	    ::close( fd ); ::unlink( tmp.buf() );
-	    return false;
+	    const ssize_t n = ::write( fd, p, size_t(left) );
+	    if ( n < 0 && errno == EINTR ) continue;
+	    if ( n <= 0 )
+	    {
+		err = BufferString( "cannot write '", tmp, "': " )
+			.add( n < 0 ? std::strerror(errno) : "disk full" );
+		::close( fd ); ::unlink( tmp.buf() );
+		return false;
+	    }
+	    p += n; left -= n;
 	}
-	p += n; left -= n;
     }
     const bool synced = ::fsync( fd ) == 0;
     if ( !synced | (::close(fd) != 0) )

@@ -26,6 +26,11 @@ namespace File
 				    BufferString& errmsg);
     mGlobal(Basic) bool writeAtomic(const char* fnm,const void* data,
 				    od_int64 sz,BufferString& errmsg);
+    // Two blocks one after the other (a header and its payload): no joined
+    // copy of them.
+    mGlobal(Basic) bool writeAtomic(const char* fnm,const void* head,
+				    od_int64 headsz,const void* tail,
+				    od_int64 tailsz,BufferString& errmsg);
     // Names in a directory (files and folders, no "." or ".."), sorted.
     mGlobal(Basic) void listDir(const char* dir,BufferStringSet& names,
 				bool filesonly=false);

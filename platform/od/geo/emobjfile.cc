@@ -96,9 +96,8 @@ bool ObjFile::write( const char* fnm, const char* type, const IOPar& hdrin,
     std::string text = hdr.toFileText( type ).stdStr();
     if ( !sealHeaderText(text) )
 	{ err = "cannot format the header"; return false; }
-    BufferString content( text );
-    content.stdStr().append( payload );
-    return File::writeAtomic( fnm, content, err );
+    return File::writeAtomic( fnm, text.data(), od_int64(text.size()),
+			      payload.data(), od_int64(payload.size()), err );
 }
 
 // Splits after the first "#end" line.
@@ -216,6 +215,8 @@ static inline bool isBigEndian()
 
 void ObjFile::putFloats( std::string& out, const float* v, size_t n )
 {
+    if ( !isBigEndian() )
+	{ out.append( reinterpret_cast<const char*>(v), 4*n ); return; }
     const size_t off = out.size();
     out.resize( off + 4*n );
     char* dst = &out[off];

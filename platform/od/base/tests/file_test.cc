@@ -75,3 +75,30 @@ TEST( SharedLibAccess, LibNameAndBuffer )
     char small[5];
     EXPECT_FALSE( SharedLibAccess::getLibName("gpkg",small,sizeof(small)) );
 }
+
+TEST( File, WriteAtomicOfTwoBlocksHoldsBothInOrder )
+{
+    const BufferString dir = File::makeTempDir( "filetest" );
+    const BufferString fnm = FilePath( dir.buf(), "two.bin" ).fullPath();
+    std::string tail( 100000, '\0' );
+    for ( size_t i=0; i<tail.size(); i++ ) tail[i] = char( i*7 + 1 );
+    const struct { std::string head, tail; } cases[] = {
+	{ "head\n", tail }, { "", tail }, { "only head", "" }, { "", "" } };
+    for ( const auto& c : cases )
+    {
+	BufferString err;
+	ASSERT_TRUE( File::writeAtomic(fnm.buf(),c.head.data(),
+			od_int64(c.head.size()),c.tail.data(),
+			od_int64(c.tail.size()),err) ) << err;
+	BufferString back;
+	ASSERT_TRUE( File::getContent(fnm.buf(),back) );
+	EXPECT_TRUE( back.stdStr() == c.head + c.tail );
+    }
+    // A failed write keeps the old file.
+    BufferString err;
+    EXPECT_FALSE( File::writeAtomic(
+		FilePath(dir.buf(),"no such dir","x").fullPath().buf(),
+		"a",1,"b",1,err) );
+    EXPECT_FALSE( err.isEmpty() );
+    File::removeDir( dir.buf() );
+}
