@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -104,10 +105,10 @@ protected:
 
 
 // Spreads each sample onto its node, or onto the four corners of its cell
-// with weight tanh(d2)/d2. The threads only find the corners each sample
-// reaches (the fault tests are the work); the sums are then made on one
-// thread in sample order, so that the grid has the same bits whatever the
-// number of threads and their timing.
+// with weight tanh(d2)/d2. The threads find the corners each sample
+// reaches (the fault tests), their grid indices and weights; the sums are
+// then made on one thread in sample order, so that the grid has the same
+// bits whatever the number of threads and their timing.
 class LocalInterpolator : public ParallelTask
 { mODTextTranslationClass(LocalInterpolator)
 public:
@@ -125,13 +126,16 @@ protected:
 // Bits of reach_: corner i of the cell, or the node the sample is on
 static const unsigned char sOnNode = 0x10;
 
-void add( const BinID& node, float val, float wt )
+void add( size_t gidx, float val, float wt )
 {
-    const int li = hs_.lineIdx( node.inl() );
-    const int ti = hs_.trcIdx( node.crl() );
-    grid_.set( li, ti, grid_.get(li,ti) + wt*val );
-    weights_.set( li, ti, weights_.get(li,ti) + wt );
+    float* grid = grid_.getData();
+    float* wts = weights_.getData();
+    grid[gidx] = grid[gidx] + wt*val;
+    wts[gidx] = wts[gidx] + wt;
 }
+
+void setNode( od_int64 idx, int ic, const BinID& node )
+{ nodes_[4*size_t(idx)+ic] = int( hs_.globalIdx(node) ); }
 
 bool isUsable( const BinID& node ) const
 {
@@ -162,7 +166,13 @@ bool cellOf( const Coord& p, BinID corners[4] ) const
 
 bool doPrepare( int ) override
 {
-    try { reach_.assign( size_t(nrIterations()), 0 ); }
+    try
+    {
+	reach_.assign( size_t(nrIterations()), 0 );
+	// Written for the corners reached, read only for those
+	wts_.reset( new float[ 4*size_t(nrIterations()) ] );
+	nodes_.reset( new int[ 4*size_t(nrIterations()) ] );
+    }
     catch ( const std::bad_alloc& ) { nomem_ = true; return false; }
     return true;
 }
@@ -179,14 +189,22 @@ bool doWork( od_int64 start, od_int64 stop, int ) override
 	BinID corners[4];
 	unsigned char reach = 0;
 	if ( cellOf(p,corners) )
-	    reach = isUsable( corners[0] ) ? sOnNode : 0;
+	{
+	    if ( isUsable(corners[0]) )
+		{ reach = sOnNode; setNode( idx, 0, corners[0] ); }
+	}
 	else
 	{
 	    for ( int ic=0; ic<4; ic++ )
 	    {
 		const BinID& c = corners[ic];
-		if ( isUsable(c) && !gdr_.crossesFault(p,Coord(c.inl(),c.crl())) )
-		    reach |= (unsigned char)( 1 << ic );
+		if ( !isUsable(c) ||
+		     gdr_.crossesFault(p,Coord(c.inl(),c.crl())) )
+		    continue;
+		reach |= (unsigned char)( 1 << ic );
+		setNode( idx, ic, c );
+		const double d2 = p.sqHorDistTo( Coord(c.inl(),c.crl()) );
+		wts_[4*size_t(idx)+ic] = float( std::tanh(d2)/d2 );
 	    }
 	}
 	reach_[size_t(idx)] = reach;
@@ -198,27 +216,19 @@ bool doFinish( bool success ) override
 {
     if ( !success )
 	return false;
-    const TypeSet<Coord>& pts = gdr_.points();
     const TypeSet<float>& vals = gdr_.values();
     for ( size_t idx=0; idx<reach_.size(); idx++ )
     {
 	const unsigned char reach = reach_[idx];
 	if ( !reach )
 	    continue;
-	const Coord& p = pts[int(idx)];
 	const float v = vals[int(idx)];
-	BinID corners[4];
-	cellOf( p, corners );
+	const int* nodes = nodes_.get() + 4*idx;
 	if ( reach & sOnNode )
-	    { add( corners[0], v, 1.f ); continue; }
+	    { add( size_t(nodes[0]), v, 1.f ); continue; }
 	for ( int ic=0; ic<4; ic++ )
-	{
-	    if ( !(reach & (1 << ic)) )
-		continue;
-	    const double d2 = p.sqHorDistTo( Coord(corners[ic].inl(),
-						   corners[ic].crl()) );
-	    add( corners[ic], v, float(std::tanh(d2)/d2) );
-	}
+	    if ( reach & (1 << ic) )
+		add( size_t(nodes[ic]), v, wts_[4*idx+ic] );
     }
     return true;
 }
@@ -228,6 +238,9 @@ bool doFinish( bool success ) override
     Array2DImpl<float>& grid_;
     Array2DImpl<float>& weights_;
     std::vector<unsigned char> reach_;
+    // Per sample, of each corner reached: its weight and grid index
+    std::unique_ptr<float[]> wts_;
+    std::unique_ptr<int[]> nodes_;
     bool		nomem_ = false;
 
 public:
