@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
+#ifdef __linux__
+# include <sys/mman.h>
+#endif
 
 const char* orvGridder2D::MethodNames[] =
 { "Local Thin-plate Spline", "Multilevel B-Splines",
@@ -21,6 +25,19 @@ const char* orvGridder2D::ScopeTypeNames[] =
 
 
 // --- Tasks -------------------------------------------------------------------
+
+// Buffers of megabytes written once from end to end: in large pages where
+// the system has them, so that they do not fault in page by page
+static void adviseLargePages( void* p, size_t nrbytes )
+{
+#ifdef MADV_HUGEPAGE
+    const size_t cPage = size_t(2) << 20;
+    const uintptr_t start = (uintptr_t(p) + cPage - 1) / cPage * cPage;
+    const uintptr_t stop = (uintptr_t(p) + nrbytes) / cPage * cPage;
+    if ( stop > start )
+	madvise( (void*)start, stop-start, MADV_HUGEPAGE );
+#endif
+}
 
 namespace
 {
@@ -85,6 +102,7 @@ bool doFinish( bool success ) override
     tofill.clear();
     try { tofill.reserve( size_t(nr) ); }
     catch ( const std::bad_alloc& ) { nomem_ = true; return false; }
+    adviseLargePages( tofill.data(), tofill.capacity()*sizeof(od_int64) );
     for ( od_int64 idx=0; idx<totalnr_; idx++ )
 	if ( !masks_ || fill_[idx] )
 	    tofill.push_back( idx );
@@ -130,6 +148,8 @@ void add( size_t gidx, float val, float wt )
 {
     float* grid = grid_.getData();
     float* wts = weights_.getData();
+    if ( wts[gidx] == 0.f )
+	nrreached_++;
     grid[gidx] = grid[gidx] + wt*val;
     wts[gidx] = wts[gidx] + wt;
 }
@@ -242,9 +262,12 @@ bool doFinish( bool success ) override
     std::unique_ptr<float[]> wts_;
     std::unique_ptr<int[]> nodes_;
     bool		nomem_ = false;
+    od_int64		nrreached_ = 0;
 
 public:
     bool		outOfMemory() const	{ return nomem_; }
+    //! Nodes that received a weight
+    od_int64		nrReached() const	{ return nrreached_; }
 };
 
 } // namespace
@@ -642,29 +665,34 @@ bool orvGridder2D::localInterpolate( TaskRunner* taskr, bool keepnodes )
 
     points_.erase();
     values_.erase();
+    points_.vec().reserve( size_t(binner.nrReached()) );
+    values_.vec().reserve( size_t(binner.nrReached()) );
 
     // The nodes in scope are those listed, in ascending order; without
     // keepnodes the list keeps only those that received nothing
     float* grid = grid_->getData();
     const float* wts = weights_->getData();
+    double* dblgrid = dblgrid_ ? dblgrid_->getData() : nullptr;
     od_int64* nodes = nodestofill_.arr();
-    int nrleft = 0;
-    for ( int inode=0; inode<nodestofill_.size(); inode++ )
+    const od_int64* const nodesend = nodes + nodestofill_.size();
+    od_int64* left = nodes;
+    for ( const od_int64* node=nodes; node<nodesend; node++ )
     {
-	const od_int64 idx = nodes[inode];
+	const od_int64 idx = *node;
 	const float w = wts[idx];
 	if ( w != 0.f )
 	{
 	    const float val = grid[idx] / w;
 	    grid[idx] = val;
-	    if ( dblgrid_ )
-		dblgrid_->getData()[idx] = val;
+	    if ( dblgrid )
+		dblgrid[idx] = val;
 	    points_ += nodePos( idx );
 	    values_ += val;
 	}
 	else if ( !keepnodes )
-	    nodes[nrleft++] = idx;
+	    *left++ = idx;
     }
+    const int nrleft = int( left - nodes );
     if ( !keepnodes )
 	nodestofill_.setSize( nrleft );
     return true;
