@@ -111,8 +111,14 @@ void IOPar::setN( const char* key, std::initializer_list<T> vals )
 
 template <class T>
 bool IOPar::getN( const char* key, std::initializer_list<T*> outs ) const
+{ return getNOf( find(key), outs ); }
+
+bool IOPar::getParts( const char* val, double& a, double& b, double& c )
+{ return getNOf<double>( val, {&a,&b,&c} ); }
+
+template <class T>
+bool IOPar::getNOf( const char* val, std::initializer_list<T*> outs )
 {
-    const char* val = find( key );
     if ( !val ) return false;
     if ( outs.size() <= 4 && !std::strchr(val,'\\') )
     {

@@ -103,6 +103,9 @@ public:
 			{ T a, b, c; if ( !get(key,a,b,c) ) return false;
 			  i.start = a; i.stop = b; i.step = c; return true; }
 
+    // A value's numbers read as get() reads them from the value of a key.
+    static bool		getParts(const char* val,double&,double&,double&);
+
     static BufferString	compKey(const char* key,int);
     static BufferString	compKey(const char* key1,const char* key2);
     // Every key of 'iop' added as "block.key".
@@ -146,4 +149,6 @@ protected:
 
     template <class T> void	setN(const char*,std::initializer_list<T>);
     template <class T> bool	getN(const char*,std::initializer_list<T*>) const;
+    template <class T> static bool getNOf(const char* val,
+					  std::initializer_list<T*>);
 };

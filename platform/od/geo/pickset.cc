@@ -4,6 +4,7 @@
 #include "ptrman.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Pick
 {
@@ -82,6 +83,26 @@ static BufferString pickKey( int i, const char* k=nullptr )
     return k ? IOPar::compKey( key, k ) : key;
 }
 
+// The number of a "Pick.<nr>" or "Pick.<nr>.Text" key (the form pickKey
+// makes: no sign, no leading zero), else -1.
+static int pickNr( const BufferString& key, bool& istext )
+{
+    const char* k = key.buf();
+    if ( std::strncmp(k,"Pick.",5) )
+	return -1;
+    const char* p = k + 5;
+    if ( *p < '0' || *p > '9' || (*p == '0' && p[1] >= '0' && p[1] <= '9') )
+	return -1;
+    od_int64 nr = 0;
+    for ( ; *p >= '0' && *p <= '9'; p++ )
+    {
+	nr = nr*10 + (*p - '0');
+	if ( nr > 2147483647 ) return -1;
+    }
+    istext = !std::strcmp( p, ".Text" );
+    return istext || !*p ? int(nr) : -1;
+}
+
 void Set::fillPar( IOPar& iop ) const
 {
     iop.set( sKeyName, name_ );
@@ -139,18 +160,34 @@ bool Set::usePar( const IOPar& iop, uiString& err )
     if ( !iop.get(sKeyNrPicks,nrpicks) || nrpicks < 0 )
 	return fail( "number of picks" );
     tmp.locs_.reserve( size_t(std::min(nrpicks,iop.size())) );
+    // Where the first entry of each location's keys is, found in one pass
+    // over the list: what a lookup of each key finds, without the lookups.
+    std::vector<int> posidx( size_t(std::min(nrpicks,iop.size())), -1 );
+    std::vector<int> textidx( posidx.size(), -1 );
+    for ( int ientry=0; ientry<iop.size(); ientry++ )
+    {
+	bool istext = false;
+	const int nr = pickNr( iop.getKey(ientry), istext );
+	if ( nr < 0 || nr >= int(posidx.size()) )
+	    continue;
+	int& first = istext ? textidx[nr] : posidx[nr];
+	if ( first < 0 )
+	    first = ientry;
+    }
     for ( int i=0; i<nrpicks; i++ )
     {
 	double x, y, z;
-	if ( !iop.get(pickKey(i),x,y,z) || !std::isfinite(x)
-	  || !std::isfinite(y) || !std::isfinite(z) )
+	const int ientry = i < int(posidx.size()) ? posidx[i] : -1;
+	if ( ientry < 0
+	  || !IOPar::getParts(iop.getValue(ientry).buf(),x,y,z)
+	  || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) )
 	{
 	    err = uiString( BufferString("damaged pick set: location ",i) );
 	    return false;
 	}
 	Location loc( x, y, z );
-	BufferString lt;
-	if ( iop.get(pickKey(i,"Text"),lt) ) loc.setText( lt );
+	if ( textidx[i] >= 0 )
+	    loc.setText( iop.getValue(textidx[i]) );
 	tmp.locs_.push_back( std::move(loc) );
     }
     PtrMan<IOPar> pars = iop.subselect( "Pars" );

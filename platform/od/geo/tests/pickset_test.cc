@@ -244,6 +244,22 @@ INSTANTIATE_TEST_SUITE_P( Cases, PickSetStored, ::testing::Values(
     StoredCase{ "Escaped", { {"Nr Picks","1"}, {"Pick.0","1\\n\t2\t3"} },
 		nullptr, { Coord3(1,2,3) }, {} },
     StoredCase{ "Empty", { {"Nr Picks","0"} }, nullptr, {}, {} },
+    // Only the key form the writer makes names a location
+    StoredCase{ "Key forms", { {"Nr Picks","2"}, {"Pick.1.Text","t1"},
+			       {"Pick.1.Text","t2"}, {"Pick.01","5\t5\t5"},
+			       {"Pick.1x","6\t6\t6"}, {"Pick.+1","6\t6\t6"},
+			       {"Pick.1","1\t1\t1"}, {"Pick.0","0\t0\t0"},
+			       {"Pick.0.Textx","no"}, {"Pick.2.Text","no"},
+			       {"Pars.Pick.0.Text","no"} },
+		nullptr, { Coord3(0,0,0), Coord3(1,1,1) }, { "", "t1" } },
+    StoredCase{ "Leading zero", { {"Nr Picks","2"}, {"Pick.0","1\t2\t3"},
+				  {"Pick.01","1\t2\t3"} },
+		"damaged pick set: location 1", {}, {} },
+    StoredCase{ "Only text", { {"Nr Picks","1"}, {"Pick.0.Text","a"} },
+		"damaged pick set: location 0", {}, {} },
+    StoredCase{ "Count beyond", { {"Nr Picks","5"}, {"Pick.0","1\t2\t3"},
+				  {"Pick.1","1\t2\t3"} },
+		"damaged pick set: location 2", {}, {} },
     StoredCase{ "Two numbers", { {"Nr Picks","2"}, {"Pick.0","1\t2\t3"},
 				 {"Pick.1","1\t2"} },
 		"damaged pick set: location 1", {}, {} },
@@ -298,5 +314,50 @@ TEST_F( PickSetTest, DamagedFileRefused )
 	const BufferString msg( uerr.getFullString() );
 	EXPECT_TRUE( msg.contains(c.expect) ) << msg;
 	EXPECT_EQ( back->size(), 0 );
+    }
+}
+
+// A long list (its keys looked up through the list's index): locations in
+// shuffled order, some keys twice (the first holds), some texts.
+TEST_F( PickSetTest, LongShuffledListReadsFirstEntries )
+{
+    const int nr = 300;
+    std::vector<int> order( nr );
+    for ( int i=0; i<nr; i++ ) order[i] = (i*37) % nr;
+    IOPar iop;
+    iop.set( "Nr Picks", nr );
+    for ( int i : order )
+    {
+	iop.add( BufferString("Pick.",i).buf(),
+		 BufferString().add(i).add('\t').add(2*i).add('\t')
+			       .add(0.5*i).buf() );
+	if ( i % 7 == 0 )
+	    iop.add( BufferString("Pick.",i,".Text").buf(),
+		     BufferString("text ",i).buf() );
+	if ( i % 11 == 0 )
+	{
+	    iop.add( BufferString("Pick.",i).buf(), "9\t9\t9" );
+	    iop.add( BufferString("Pick.",i,".Text").buf(), "later" );
+	}
+    }
+    PtrMan<IOObj> ioobj = IOM().createEntry(
+		PickSetTranslatorGroup::ioContext(), "Long" );
+    ASSERT_TRUE( ioobj );
+    BufferString wrerr;
+    ASSERT_TRUE( ObjFile::write(ioobj->mainFileName().buf(),"Pick Set",iop,
+				std::string(),wrerr) ) << wrerr;
+    RefMan<Pick::Set> ps = new Pick::Set;
+    uiString err;
+    ASSERT_TRUE( PickSetTranslator::retrieve(*ps,ioobj,err) )
+	<< err.getFullString();
+    ASSERT_EQ( ps->size(), nr );
+    for ( int i=0; i<nr; i++ )
+    {
+	EXPECT_EQ( ps->get(i).pos().x, double(i) );
+	EXPECT_EQ( ps->get(i).pos().y, 2.*i );
+	EXPECT_EQ( ps->get(i).pos().z, 0.5*i );
+	const BufferString exptext = i % 7 == 0 ? BufferString("text ",i)
+			: (i % 11 == 0 ? BufferString("later") : BufferString());
+	EXPECT_EQ( ps->get(i).text(), exptext ) << i;
     }
 }
