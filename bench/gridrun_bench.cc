@@ -21,7 +21,8 @@
 // Those runs are fixed costs: gdal_grid takes 0.09-0.2 s, ours 0.03-0.08 s,
 // of which reading the pick sets (about 1.4 us a location, the parameter
 // text parsed: 31 ms for 20,719 locations in 60 sets, 44 ms for 30,000 in
-// one), storing the 1001 x 1001 horizon (about 18 ms: 5 ms the payload
+// one; since the text is parsed in place and the locations found in one
+// pass, about 0.5 us: 11 ms and 14 ms), storing the 1001 x 1001 horizon (about 18 ms: 5 ms the payload
 // checksum, 6 ms the fsync, the rest copies and the write) and masking and
 // binning on the million-node grid (about 10 ms). IDW global on 1,942 line
 // points spends 0.12 s in the gridder (0.04 s on 3,000 scattered): the
