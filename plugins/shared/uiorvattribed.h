@@ -167,13 +167,13 @@ inline void clampToLimits( uiGenInput& fld )
 {
     for ( int idx=0; idx<fld.nrElements(); idx++ )
     {
-	const DataInpSpec* spec = fld.inputSpec( idx );
+	const DataInpSpec* inpspec = fld.inputSpec( idx );
 	int sub = 0;
 	for ( int prev=0; prev<idx; prev++ )
-	    if ( fld.inputSpec(prev) == spec ) sub++;
-	if ( !spec || !spec->hasLimits(sub) || fld.isUndef(idx) )
+	    if ( fld.inputSpec(prev) == inpspec ) sub++;
+	if ( !inpspec || !inpspec->hasLimits(sub) || fld.isUndef(idx) )
 	    continue;
-	const StepInterval<double> lim = spec->limits( sub );
+	const StepInterval<double> lim = inpspec->limits( sub );
 	const double val = fld.getDValue( idx );
 	double clamped = val;
 	if ( !mIsUdf(lim.start) && clamped < lim.start ) clamped = lim.start;

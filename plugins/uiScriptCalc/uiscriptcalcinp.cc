@@ -127,11 +127,11 @@ void uiScriptCalcInp::fillTable( const DescSet* ads, bool is2d )
 
     if ( ep.hasZMargin() && !ep.hideZMargin() )
     {
-	IntInpIntervalSpec spec;
-	spec.setName( "Samples before", 0 ).setName( "Samples after", 1 );
+	IntInpIntervalSpec inpspec;
+	inpspec.setName( "Samples before", 0 ).setName( "Samples after", 1 );
 	const bool sym = ep.zSymmetric();
 	zmarginfld_ = new uiGenInput( this, sym ? tr("Z Window (+/-samples)")
-					       : tr("Z Window (samples)"), spec );
+					       : tr("Z Window (samples)"), inpspec );
 	const Interval<int> zm = ep.zmargin();
 	zmarginfld_->setValue( Interval<int>(-zm.start,zm.stop) );
 	if ( sym )

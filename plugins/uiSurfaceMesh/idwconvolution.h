@@ -126,7 +126,7 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
     sumwx_ = allocate( nrnodes );
     kspec_ = allocate( specsz );
     specbuf_ = allocate( 2*specsz );
-    Cplx* spec = reinterpret_cast<Cplx*>( specbuf_.get() );
+    Cplx* spectrum = reinterpret_cast<Cplx*>( specbuf_.get() );
 
     double sumv = 0., maxdev = 0.;
     for ( int idx=0; idx<vals.size(); idx++ )
@@ -192,7 +192,7 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 	    std::vector<double> row( q_ );
 	    for ( int r=next++; r<p_; r=next++ )
 	    {
-		Cplx* out = spec + size_t(r)*qc;
+		Cplx* out = spectrum + size_t(r)*qc;
 		if ( fill(r,row.data()) )
 		    fft.forwardReal( row.data(), out, q_ );
 		else
@@ -217,7 +217,7 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 		const int c0 = blk*cBlock, nrc = std::min( cBlock, qc-c0 );
 		for ( int r=0; r<p_; r++ )
 		    for ( int ic=0; ic<nrc; ic++ )
-			cols[ size_t(ic)*p_+r ] = spec[ size_t(r)*qc+c0+ic ];
+			cols[ size_t(ic)*p_+r ] = spectrum[ size_t(r)*qc+c0+ic ];
 		for ( int ic=0; ic<nrc; ic++ )
 		{
 		    Cplx* col = cols.data() + size_t(ic)*p_;
@@ -237,7 +237,7 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 		    continue;
 		for ( int r=0; r<p_; r++ )
 		    for ( int ic=0; ic<nrc; ic++ )
-			spec[ size_t(r)*qc+c0+ic ] = cols[ size_t(ic)*p_+r ];
+			spectrum[ size_t(r)*qc+c0+ic ] = cols[ size_t(ic)*p_+r ];
 	    }
 	} );
     };
@@ -253,7 +253,7 @@ bool doCompute( const TypeSet<Coord>& pts, const TypeSet<float>& vals,
 	    std::vector<double> row( q_ );
 	    for ( int r=next++; r<nrl_; r=next++ )
 	    {
-		fft.inverseReal( spec+size_t(r)*qc, row.data(), q_ );
+		fft.inverseReal( spectrum+size_t(r)*qc, row.data(), q_ );
 		double* outrow = out + size_t(r)*nrt_;
 		double mx = 0.;
 		for ( int t=0; t<nrt_; t++ )

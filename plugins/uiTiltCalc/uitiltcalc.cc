@@ -13,10 +13,10 @@ static const char* outputnames[] = { "Background Polarization Angle",
 // The limits the attribute computes with.
 static uiGenInput* gateField( uiParent* p, const uiString& lbl, float lim )
 {
-    FloatInpIntervalSpec spec;
-    spec.setName( "Z start", 0 ).setName( "Z stop", 1 );
-    spec.setLimits( StepInterval<float>(-lim,lim,1.f) );
-    auto* fld = new uiGenInput( p, lbl, spec );
+    FloatInpIntervalSpec inpspec;
+    inpspec.setName( "Z start", 0 ).setName( "Z stop", 1 );
+    inpspec.setLimits( StepInterval<float>(-lim,lim,1.f) );
+    auto* fld = new uiGenInput( p, lbl, inpspec );
     fld->valueChanged.notify( mSCB(OrvAttribEd::clampToLimitsCB) );
     return fld;
 }
