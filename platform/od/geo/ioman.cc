@@ -491,6 +491,34 @@ static BufferString safeFileName( const char* nm )
     return res.isEmpty() ? BufferString("object") : res;
 }
 
+bool IOMan::addNewEntry( int grpid, Dir& dir, const IOObjContext& ctxt,
+			 const char* nm, MultiID& key )
+{
+    od_int64 id = dir.nextid_;
+    for ( const Entry& e : dir.entries_ )
+	id = std::max( id, od_int64(e.objid_)+1 );
+    for ( const int did : dir.damagedids_ )
+	id = std::max( id, od_int64(did)+1 );
+    if ( id > maxObjectID() )
+    {
+	errmsg_ = BufferString( "IOMan::createEntry - no object ID left"
+		" in '", indexPath(grpid), "': the IDs have reached " )
+		.add( maxObjectID() );
+	return false;
+    }
+    Entry e;
+    e.objid_ = int( id );
+    e.name_ = nm; e.group_ = ctxt.trgroup_;
+    e.translator_ = ctxt.deftransl_;
+    e.fnm_ = BufferString( safeFileName(nm).buf(), "_" ).add( e.objid_ );
+    if ( !ctxt.ext_.isEmpty() ) e.fnm_.add( "." ).add( ctxt.ext_ );
+    e.writers_.add( myStamp() );
+    dir.entries_.push_back( e );
+    dir.nextid_ = id + 1;
+    key = MultiID( grpid, e.objid_ );
+    return true;
+}
+
 IOObj* IOMan::createEntry( const IOObjContext& ctxt, const char* nm )
 {
     MultiID key;
@@ -514,28 +542,8 @@ IOObj* IOMan::createEntry( const IOObjContext& ctxt, const char* nm )
 		    { e.writers_.add( myStamp() ); return true; }
 		return false;
 	    }
-	    od_int64 id = dir.nextid_;
-	    for ( const Entry& e : dir.entries_ )
-		id = std::max( id, od_int64(e.objid_)+1 );
-	    for ( const int did : dir.damagedids_ )
-		id = std::max( id, od_int64(did)+1 );
-	    if ( id > maxObjectID() )
-	    {
-		errmsg_ = BufferString( "IOMan::createEntry - no object ID left"
-			" in '", indexPath(grpid), "': the IDs have reached " )
-			.add( maxObjectID() );
+	    if ( !addNewEntry(grpid,dir,ctxt,nm,key) )
 		return false;
-	    }
-	    Entry e;
-	    e.objid_ = int( id );
-	    e.name_ = nm; e.group_ = ctxt.trgroup_;
-	    e.translator_ = ctxt.deftransl_;
-	    e.fnm_ = BufferString( safeFileName(nm).buf(), "_" ).add( e.objid_ );
-	    if ( !ctxt.ext_.isEmpty() ) e.fnm_.add( "." ).add( ctxt.ext_ );
-	    e.writers_.add( myStamp() );
-	    dir.entries_.push_back( e );
-	    dir.nextid_ = id + 1;
-	    key = MultiID( grpid, e.objid_ );
 	    isnew = true;
 	    return true;
 	} );
@@ -549,6 +557,96 @@ IOObj* IOMan::createEntry( const IOObjContext& ctxt, const char* nm )
     if ( isnew )
 	entryAdded.trigger( key );
     return get( key );
+}
+
+IOObj* IOMan::claimEntry( const IOObjContext& ctxt, const char* nm,
+			  bool replace, bool& exists, bool& bymaker,
+			  bool& hasdata )
+{
+    exists = bymaker = hasdata = false;
+    MultiID key;
+    bool isnew = false, refused = false;
+    {
+	std::lock_guard<std::recursive_mutex> lock( lock_ );
+	const int grpid = ctxt.getSelKey().groupID();
+	if ( !nm || !*nm )
+	    { errmsg_ = "IOMan::claimEntry - no name given"; return nullptr; }
+	bool failed = false;
+	changeDir( grpid, [&]( Dir& dir )
+	{
+	    // The fresh read has dropped the writers of complete data and
+	    // those that died: writers left are live and have no data yet.
+	    for ( Entry& e : dir.entries_ )
+	    {
+		if ( e.name_ != nm || e.group_ != ctxt.trgroup_ ) continue;
+		key = MultiID( grpid, e.objid_ );
+		if ( e.writers_.isEmpty() )
+		{
+		    hasdata = hasData( grpid, e );
+		    refused = !replace;
+		    return false;
+		}
+		if ( e.writers_.isPresent(myStamp().buf()) )
+		    return false;
+		bymaker = true;
+		if ( !replace )
+		    { refused = true; return false; }
+		e.writers_.add( myStamp() );
+		return true;
+	    }
+	    failed = !addNewEntry( grpid, dir, ctxt, nm, key );
+	    isnew = !failed;
+	    return isnew;
+	} );
+	if ( refused )
+	{
+	    exists = true;
+	    errmsg_ = BufferString( "IOMan::claimEntry - '", nm, "' exists" );
+	    if ( bymaker ) errmsg_.add( " (another run is making it)" );
+	    return nullptr;
+	}
+	if ( key.isUdf() )
+	{
+	    if ( errmsg_.isEmpty() )
+		errmsg_ = BufferString( "IOMan::claimEntry - cannot claim '",
+					nm, "'" );
+	    return nullptr;
+	}
+    }
+    if ( isnew )
+	entryAdded.trigger( key );
+    IOObj* obj = get( key );
+    if ( !obj )
+	errmsg_ = BufferString( "IOMan::claimEntry - the entry of '", nm,
+				"' went while it was claimed" );
+    return obj;
+}
+
+bool IOMan::releaseClaim( const MultiID& key )
+{
+    bool removed = false;
+    {
+	std::lock_guard<std::recursive_mutex> lock( lock_ );
+	changeDir( key.groupID(), [&]( Dir& dir )
+	{
+	    for ( size_t idx=0; idx<dir.entries_.size(); idx++ )
+	    {
+		Entry& e = dir.entries_[idx];
+		if ( e.objid_ != key.objectID() ) continue;
+		const int myidx = e.writers_.indexOf( myStamp().buf() );
+		if ( myidx < 0 ) return false;
+		e.writers_.removeSingle( myidx );
+		if ( e.writers_.isEmpty() && !hasData(key.groupID(),e) )
+		    { dir.entries_.erase( dir.entries_.begin()+idx );
+		      removed = true; }
+		return true;
+	    }
+	    return false;
+	} );
+    }
+    if ( removed )
+	entryRemoved.trigger( key );
+    return removed;
 }
 
 bool IOMan::commitChanges( const IOObj& obj )

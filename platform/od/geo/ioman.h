@@ -50,6 +50,17 @@ public:
     // A new entry for the name in the context's folder, or the existing
     // entry of that name and kind. Caller owns the result.
     IOObj*		createEntry(const IOObjContext&,const char* name);
+    // The name for this process's new data (see OutputClaim): a new
+    // pending entry, or this process joins the writers of a pending one
+    // (only when replacing), or the existing complete object (only when
+    // replacing). Null when refused; 'exists' tells whether it was refused
+    // because the object exists ('bymaker': another live run makes it).
+    IOObj*		claimEntry(const IOObjContext&,const char* name,
+				   bool replace,bool& exists,bool& bymaker,
+				   bool& hasdata);
+    // This process stops writing the entry: it goes when no writer is left
+    // and it has no data.
+    bool		releaseClaim(const MultiID&);
     bool		commitChanges(const IOObj&);
     bool		removeEntry(const MultiID&);
     // The writers of an entry's data call this once the data is in place:
@@ -107,6 +118,8 @@ protected:
     bool		tidy(int grpid,Dir&) const;
     // Under the folder's lock on a fresh read: the change, then the write.
     bool		changeDir(int grpid,const std::function<bool(Dir&)>&);
+    bool		addNewEntry(int grpid,Dir&,const IOObjContext&,
+				    const char* nm,MultiID&);
     void		dropUnfinished();
 };
 

@@ -6,6 +6,7 @@
 #include "filepath.h"
 #include "filetemp.h"
 #include "ioman.h"
+#include "outputclaim.h"
 #include "pickset.h"
 #include "ptrman.h"
 #include "seis_testutil.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,6 +346,131 @@ TEST_F( DataStoreTest, AProcessTakesItsUnfinishedEntriesAlong )
     PtrMan<IOObj> obj = IOM().createEntry( ctxt(), "Next" );
     ASSERT_TRUE( obj );
     EXPECT_FALSE( indexText().contains("Name: Killed") );
+}
+
+
+namespace
+{
+// A child that takes a claim, tells whether it holds it, and keeps it until
+// it is killed.
+struct ClaimHolder
+{
+    ClaimHolder( const std::function<OutputClaim*()>& make )
+    {
+	int fds[2];
+	if ( ::pipe(fds) != 0 ) return;
+	pid_ = ::fork();
+	if ( pid_ == 0 )
+	{
+	    OutputClaim* claim = make();
+	    const char res = claim->isOK() ? 'y' : 'n';
+	    (void)!::write( fds[1], &res, 1 );
+	    ::close( fds[1] );
+	    while ( true ) ::pause();
+	}
+	::close( fds[1] );
+	char res = 0;
+	(void)!::read( fds[0], &res, 1 );
+	::close( fds[0] );
+	holds_ = res == 'y';
+    }
+    ~ClaimHolder()	{ kill(); }
+    void kill()
+    {
+	if ( pid_ <= 0 ) return;
+	::kill( pid_, SIGKILL );
+	int status; ::waitpid( pid_, &status, 0 );
+	pid_ = -1;
+    }
+    pid_t	pid_ = -1;
+    bool	holds_ = false;
+};
+
+struct ClaimCase
+{
+    const char*	name_;
+    bool	file_;		// a plain file, else a store entry
+    bool	replace1_, replace2_;
+    bool	second_;	// the second claim is had
+};
+}
+
+class OutputClaims : public DataStoreTest,
+		     public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P( OutputClaims, ExcludeOthersUntilTheHolderEndsOrDies )
+{
+    const ClaimCase& cc = GetParam();
+    const BufferString fnm = FilePath( root_.buf(), "out.gpkg" ).fullPath();
+    auto make = [&]( bool replace )
+    {
+	return cc.file_ ? new OutputClaim( fnm.buf(), replace )
+			: new OutputClaim( ctxt(), "Claimed", replace );
+    };
+    {
+	ClaimHolder first( [&]{ return make(cc.replace1_); } );
+	ASSERT_TRUE( first.holds_ );
+	// Another process's claim is the same as a second run's
+	PtrMan<OutputClaim> second = make( cc.replace2_ );
+	EXPECT_EQ( second->isOK(), cc.second_ ) << second->errMsg();
+	EXPECT_EQ( second->exists(), !cc.second_ );
+	EXPECT_EQ( second->isBeingMade(), true );
+	if ( !cc.second_ )
+	    EXPECT_TRUE( second->errMsg().contains("exists") );
+	second = nullptr;
+	first.kill();
+    }
+    // The dead holder's claim does not count, and goes.
+    {
+	OutputClaim after( fnm.buf(), false );
+	OutputClaim afterentry( ctxt(), "Claimed", false );
+	EXPECT_TRUE( after.isOK() ) << after.errMsg();
+	EXPECT_TRUE( afterentry.isOK() ) << afterentry.errMsg();
+	EXPECT_FALSE( afterentry.isBeingMade() );
+	BufferStringSet files;
+	File::listDir( root_.buf(), files, true );
+	int nrclaims = 0, pid = 0;
+	for ( const auto& f : files )
+	    if ( OutputClaim::isClaimFileName(f.buf(),pid) ) nrclaims++;
+	EXPECT_EQ( nrclaims, 1 ) << files.cat( "," );
+    }
+    // Released without data: nothing is left.
+    BufferStringSet files;
+    File::listDir( root_.buf(), files, true );
+    for ( const auto& f : files )
+    {
+	int pid = 0;
+	EXPECT_FALSE( OutputClaim::isClaimFileName(f.buf(),pid) ) << f;
+    }
+    EXPECT_FALSE( indexText().contains("Name: Claimed\n") ) << indexText();
+}
+
+INSTANTIATE_TEST_SUITE_P( Kinds, OutputClaims, ::testing::Values(
+    ClaimCase{ "FileRefused", true, false, false, false },
+    ClaimCase{ "FileRefusedAfterAReplacingRun", true, true, false, false },
+    ClaimCase{ "FileReplacedToo", true, false, true, true },
+    ClaimCase{ "EntryRefused", false, false, false, false },
+    ClaimCase{ "EntryRefusedAfterAReplacingRun", false, true, false, false },
+    ClaimCase{ "EntryReplacedToo", false, false, true, true } ),
+    []( const ::testing::TestParamInfo<ClaimCase>& i )
+    { return std::string( i.param.name_ ); } );
+
+TEST_F( DataStoreTest, AClaimedEntryWithDataStaysAndAnExistingOneIsRefused )
+{
+    {
+	OutputClaim claim( ctxt(), "Kept", false );
+	ASSERT_TRUE( claim.isOK() ) << claim.errMsg();
+	ASSERT_TRUE( storeData("Kept") );
+    }
+    EXPECT_TRUE( names().isPresent("Kept") );
+    OutputClaim again( ctxt(), "Kept", false );
+    EXPECT_TRUE( again.exists() );
+    EXPECT_FALSE( again.isBeingMade() );
+    OutputClaim replacing( ctxt(), "Kept", true );
+    EXPECT_TRUE( replacing.isOK() );
+    EXPECT_TRUE( replacing.replacesExisting() );
+    replacing.release();
+    EXPECT_TRUE( names().isPresent("Kept") );
 }
 
 
