@@ -3,8 +3,9 @@
 // kept per length: complex transforms, and real ones through a complex
 // transform of half the length.
 //
-// Lengths made of 2, 3, 4 and 5 run as a self-sorting (Stockham) mixed-radix
-// transform. Other small primes get a generic butterfly; a length with a
+// Lengths made of 2, 3, 4, 5, 7, 11 and 13 run as a self-sorting (Stockham)
+// mixed-radix transform with a butterfly per radix. Other small primes get a
+// generic butterfly; a length with a
 // large prime factor goes through Bluestein's chirp-z convolution at a fast
 // length, so no length costs O(n^2). Forward transforms are unscaled
 // (e^-i), inverse transforms unscaled (e^+i): divide by n yourself.
@@ -208,6 +209,46 @@ inline mFFTInline Float2C dup( const std::complex<float>& w )
 { return Float2C{ w.real(), w.imag(), w.real(), w.imag() }; }
 
 
+/* cos and sin of 2 pi j/P, j = 0..P-1, worked out by the compiler (Taylor
+   series in long double on angles up to pi), so the unrolled odd butterflies
+   below carry them as constants. */
+template <int P>
+struct OddRoots
+{
+    long double c_[P], s_[P];
+
+    constexpr OddRoots() : c_{}, s_{}
+    {
+	const long double twopi = 6.283185307179586476925286766559L;
+	for ( int j=0; j<P; j++ )
+	{
+	    // angle in [0,pi]; the upper half by symmetry
+	    const bool upper = 2*j > P;
+	    const long double x = twopi * ( upper ? P-j : j ) / P;
+	    long double term = 1.L, cs = 1.L, sterm = x, sn = x;
+	    for ( int k=1; k<40; k++ )
+	    {
+		term *= -x*x / ( (2*k-1) * (2*k) );
+		sterm *= -x*x / ( (2*k) * (2*k+1) );
+		cs += term;
+		sn += sterm;
+	    }
+	    c_[j] = cs;
+	    s_[j] = upper ? -sn : sn;
+	}
+    }
+};
+
+template <int P>
+constexpr OddRoots<P> cOddRoots{};
+
+// The radices with a butterfly of their own; other primes go generic.
+inline bool fixedRadix( int p )
+{
+    return p <= 5 || p == 7 || p == 11 || p == 13;
+}
+
+
 /* The p-point forward transform of a[0..p-1] in place, outputs k >= 1
    twiddled by w[k-1] (not in the last stage, whose twiddles are all 1). */
 template <int P, class V, class T, bool Tw>
@@ -258,6 +299,41 @@ inline mFFTInline void butterfly( V* a, const V* w )
 	a[3] = tw( r2 - i2, 2 );
 	a[4] = tw( r1 - i1, 3 );
     }
+    else
+    {
+	/* Odd P: inputs r and P-r share their cosines and sines, so their
+	   sum and difference are formed once; outputs k and P-k then come
+	   from the same two dot products, re -+ i im. About P^2 real
+	   multiplies in place of 2 P^2; all unrolled with constant roots. */
+	constexpr int h = P / 2;
+	constexpr const OddRoots<P>& rt = cOddRoots<P>;
+	V cs[h+1], sn[h+1];
+	const V a0 = a[0];
+	V sum = a0;
+	#pragma GCC unroll 16
+	for ( int r=1; r<=h; r++ )
+	{
+	    cs[r] = a[r] + a[P-r];
+	    sn[r] = a[r] - a[P-r];
+	    sum += cs[r];
+	}
+	a[0] = sum;
+	#pragma GCC unroll 16
+	for ( int k=1; k<=h; k++ )
+	{
+	    V re = a0 + T(rt.c_[k]) * cs[1];
+	    V im = T(rt.s_[k]) * sn[1];
+	    #pragma GCC unroll 16
+	    for ( int r=2; r<=h; r++ )
+	    {
+		const int j = (r*k) % P;
+		re += T(rt.c_[j]) * cs[r];
+		im += T(rt.s_[j]) * sn[r];
+	    }
+	    a[k] = tw( re + minusI(im), k-1 );
+	    a[P-k] = tw( re - minusI(im), P-k-1 );
+	}
+    }
 }
 
 
@@ -277,17 +353,17 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 	for ( int i=0; i<m; i++ )
 	{
 	    Double1C w[P-1];
-	    #pragma GCC unroll 8
+	    #pragma GCC unroll 16
 	    for ( int k=0; k<P-1; k++ )
 		w[k] = load1( tw + (P-1)*i + k );
 	    for ( int q=0; q<s; q++ )
 	    {
 		Double1C a[P];
-		#pragma GCC unroll 8
+		#pragma GCC unroll 16
 		for ( int r=0; r<P; r++ )
 		    a[r] = load1( x + q + s*i + r*sm );
 		butterfly<P,Double1C,T,Tw>( a, w );
-		#pragma GCC unroll 8
+		#pragma GCC unroll 16
 		for ( int k=0; k<P; k++ )
 		    store1( y + q + s*P*i + k*s, a[k] );
 	    }
@@ -298,11 +374,11 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
     auto scalarOne = [&]( int i, int q ) mFFTInline
     {
 	Cplx a[P];
-	#pragma GCC unroll 8
+	#pragma GCC unroll 16
 	for ( int r=0; r<P; r++ )
 	    a[r] = x[q + s*i + r*sm];
 	butterfly<P,Cplx,T,Tw>( a, tw + (P-1)*i );
-	#pragma GCC unroll 8
+	#pragma GCC unroll 16
 	for ( int k=0; k<P; k++ )
 	    y[q + s*P*i + k*s] = a[k];
     };
@@ -314,14 +390,14 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 	    for ( ; i+1<m; i+=2 )
 	    {
 		Float2C a[P], w[P-1];
-		#pragma GCC unroll 8
+		#pragma GCC unroll 16
 		for ( int r=0; r<P; r++ )
 		    a[r] = load2( x + i + r*m );
-		#pragma GCC unroll 8
+		#pragma GCC unroll 16
 		for ( int k=0; k<P-1; k++ )
 		    w[k] = loadPair( tw + (P-1)*i + k, tw + (P-1)*(i+1) + k );
 		butterfly<P,Float2C,T,Tw>( a, w );
-		#pragma GCC unroll 8
+		#pragma GCC unroll 16
 		for ( int k=0; k<P; k++ )
 		    storePair( y + P*i + k, y + P*(i+1) + k, a[k] );
 	    }
@@ -336,17 +412,17 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 	if constexpr ( simd )
 	{
 	    Float2C w[P-1];
-	    #pragma GCC unroll 8
+	    #pragma GCC unroll 16
 	    for ( int k=0; k<P-1; k++ )
 		w[k] = dup( tw[(P-1)*i + k] );
 	    for ( ; q+1<s; q+=2 )
 	    {
 		Float2C a[P];
-		#pragma GCC unroll 8
+		#pragma GCC unroll 16
 		for ( int r=0; r<P; r++ )
 		    a[r] = load2( x + q + s*i + r*sm );
 		butterfly<P,Float2C,T,Tw>( a, w );
-		#pragma GCC unroll 8
+		#pragma GCC unroll 16
 		for ( int k=0; k<P; k++ )
 		    store2( y + q + s*P*i + k*s, a[k] );
 	    }
@@ -549,7 +625,7 @@ void Transform<T>::Plan::make( int n )
 	for ( int i=0; i<m; i++ )
 	    for ( int k=1; k<p; k++ )
 		twiddles_.push_back( Impl::unitRoot<T>( (long long)i*k, len ) );
-	if ( p > 5 )
+	if ( !Impl::fixedRadix(p) )
 	    for ( int k=0; k<p; k++ )
 		roots_.push_back( Impl::unitRoot<T>( k, p ) );
 	len = m;
@@ -591,6 +667,12 @@ void Transform<T>::Plan::runDirect( Cplx* data, Cplx* work ) const
 	    Impl::stage<3,T>( x, y, m, s, tw );
 	else if ( p == 5 )
 	    Impl::stage<5,T>( x, y, m, s, tw );
+	else if ( p == 7 )
+	    Impl::stage<7,T>( x, y, m, s, tw );
+	else if ( p == 11 )
+	    Impl::stage<11,T>( x, y, m, s, tw );
+	else if ( p == 13 )
+	    Impl::stage<13,T>( x, y, m, s, tw );
 	else
 	{
 	    Impl::stageGeneric<T>( x, y, m, s, tw, p, roots );

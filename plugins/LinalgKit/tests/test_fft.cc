@@ -1,7 +1,8 @@
 // The transforms behind EFD and the tie kernel against the DFT sum itself,
-// evaluated in long double: every path of the engine (radix 2, 3, 4 and 5
-// stages, the generic odd-prime stage, the chirp-z route for large primes,
-// the half-length real packing and odd real lengths), in float and double.
+// evaluated in long double: every path of the engine (radix 2, 3, 4, 5, 7,
+// 11 and 13 stages, the generic odd-prime stage, the routes for large
+// primes, the half-length real packing and odd real lengths), in float and
+// double, entry by entry and in the relative L2 norm.
 
 #include "orvfft.h"
 
@@ -9,7 +10,9 @@
 
 #include <cmath>
 #include <complex>
+#include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -17,7 +20,8 @@ namespace
 
 typedef std::complex<long double> LCplx;
 
-// sum_t x[t] e^(sign 2 pi i k t / n), the exponent reduced modulo n.
+// sum_t x[t] e^(sign 2 pi i k t / n), the exponent reduced modulo n; the
+// outputs shared out over a few threads, as the long lengths take n^2 terms.
 template <class C>
 std::vector<LCplx> dftSum( const std::vector<C>& x, int sign )
 {
@@ -29,13 +33,28 @@ std::vector<LCplx> dftSum( const std::vector<C>& x, int sign )
 	roots[j] = LCplx( std::cos(ang), std::sin(ang) );
     }
     std::vector<LCplx> res( n );
-    for ( long long k=0; k<n; k++ )
+    auto some = [&]( long long k0, long long step )
     {
-	LCplx acc = 0;
-	for ( long long t=0, j=0; t<n; t++, j=(j+k)%n )
-	    acc += LCplx( std::real(x[t]), std::imag(x[t]) ) * roots[j];
-	res[k] = acc;
-    }
+	for ( long long k=k0; k<n; k+=step )
+	{
+	    LCplx acc = 0;
+	    for ( long long t=0, j=0; t<n; t++ )
+	    {
+		acc += LCplx( std::real(x[t]), std::imag(x[t]) ) * roots[j];
+		j += k;
+		if ( j >= n )
+		    j -= n;
+	    }
+	    res[k] = acc;
+	}
+    };
+    const int nrthreads = n < 2000 ? 1 : 4;
+    std::vector<std::thread> threads;
+    for ( int i=1; i<nrthreads; i++ )
+	threads.emplace_back( some, i, nrthreads );
+    some( 0, nrthreads );
+    for ( std::thread& t : threads )
+	t.join();
     return res;
 }
 
@@ -48,24 +67,71 @@ long double maxAbs( const std::vector<C>& v )
     return m;
 }
 
-template <class T>
-void checkLength( int n, double reltol )
+// |out - ref| / |ref| in the L2 norm
+template <class C>
+long double relL2( const C* out, const LCplx* ref, int n )
 {
-    typedef std::complex<T> Cplx;
+    long double err = 0, norm = 0;
+    for ( int k=0; k<n; k++ )
+    {
+	const LCplx d = LCplx( std::real(out[k]), std::imag(out[k]) ) - ref[k];
+	err += std::norm( d );
+	norm += std::norm( ref[k] );
+    }
+    return std::sqrt( err / norm );
+}
+
+/* One complex signal per length, its parts exact in float, so that the
+   float and double transforms share one long-double reference: the forward
+   sum; the inverse is that sum at -k, the transform of the real parts
+   (X[k] + conj X[-k]) / 2. */
+struct Reference
+{
+    std::vector<std::complex<double>>	x_;
+    std::vector<LCplx>			fwd_, inv_, real_;
+};
+
+const Reference& reference( int n )
+{
+    static std::map<int,Reference> refs;
+    auto it = refs.find( n );
+    if ( it != refs.end() )
+	return it->second;
+    Reference& ref = refs[n];
     std::mt19937 gen( 1000u + unsigned(n) );
     std::normal_distribution<double> nd;
+    for ( int t=0; t<n; t++ )
+	ref.x_.push_back( { float(nd(gen)), float(nd(gen)) } );
+    ref.fwd_ = dftSum( ref.x_, -1 );
+    for ( int k=0; k<n; k++ )
+    {
+	const LCplx& up = ref.fwd_[k];
+	const LCplx& down = ref.fwd_[(n-k)%n];
+	ref.inv_.push_back( down );
+	ref.real_.push_back( ( up + std::conj(down) ) / 2.L );
+    }
+    return ref;
+}
+
+/* Every entry within reltol of the largest reference value, and the whole
+   within l2tol in the relative L2 norm. */
+template <class T>
+void checkLength( int n, double reltol, double l2tol )
+{
+    typedef std::complex<T> Cplx;
+    const Reference& ref = reference( n );
     std::vector<Cplx> x( n );
     std::vector<T> xr( n );
     for ( int t=0; t<n; t++ )
     {
-	x[t] = Cplx( T(nd(gen)), T(nd(gen)) );
-	xr[t] = T( nd(gen) );
+	x[t] = Cplx( T(ref.x_[t].real()), T(ref.x_[t].imag()) );
+	xr[t] = x[t].real();
     }
 
     OrvFFT::Transform<T> fft;
-    const std::vector<LCplx> fwdref = dftSum( x, -1 );
-    const std::vector<LCplx> invref = dftSum( x, +1 );
-    const std::vector<LCplx> realref = dftSum( xr, -1 );
+    const std::vector<LCplx>& fwdref = ref.fwd_;
+    const std::vector<LCplx>& invref = ref.inv_;
+    const std::vector<LCplx>& realref = ref.real_;
     const long double scale = maxAbs( fwdref );
     const long double realscale = maxAbs( realref );
 
@@ -74,17 +140,21 @@ void checkLength( int n, double reltol )
     for ( int k=0; k<n; k++ )
 	ASSERT_LE( std::abs( LCplx(out[k].real(),out[k].imag()) - fwdref[k] ),
 		   reltol*scale ) << "forward, n=" << n << " k=" << k;
+    EXPECT_LE( relL2(out.data(),fwdref.data(),n), l2tol ) << "forward, n=" << n;
 
     fft.inverse( x.data(), out.data(), n );
     for ( int k=0; k<n; k++ )
 	ASSERT_LE( std::abs( LCplx(out[k].real(),out[k].imag()) - invref[k] ),
 		   reltol*scale ) << "inverse, n=" << n << " k=" << k;
+    EXPECT_LE( relL2(out.data(),invref.data(),n), l2tol ) << "inverse, n=" << n;
 
     std::vector<Cplx> half( n/2 + 1 );
     fft.forwardReal( xr.data(), half.data(), n );
     for ( int k=0; k<=n/2; k++ )
 	ASSERT_LE( std::abs( LCplx(half[k].real(),half[k].imag()) - realref[k] ),
 		   reltol*realscale ) << "real forward, n=" << n << " k=" << k;
+    EXPECT_LE( relL2(half.data(),realref.data(),n/2+1), l2tol )
+	<< "real forward, n=" << n;
     EXPECT_EQ( half[0].imag(), T(0) );
     if ( n % 2 == 0 )
     {
@@ -104,13 +174,20 @@ void checkLength( int n, double reltol )
     for ( int t=0; t<n; t++ )
 	ASSERT_LE( std::fabs( (long double)back[t]/n - xr[t] ),
 		   reltol * rms * 10 ) << "real inverse, n=" << n << " t=" << t;
+    std::vector<LCplx> scaled( n );
+    for ( int t=0; t<n; t++ )
+	scaled[t] = (long double)xr[t] * n;
+    EXPECT_LE( relL2(back.data(),scaled.data(),n), l2tol )
+	<< "real inverse, n=" << n;
 }
 
-// 1 and 2; radix 2, 3, 4, 5 and their mixes; small odd primes on the generic
-// stage (7, 11, 13: 1001 and 2002); primes and twice primes that go the
-// chirp-z way (167, 334, 1009, 2018); odd real lengths.
-const int sLengths[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 16, 25, 60, 64,
-	97, 125, 128, 167, 243, 334, 500, 1000, 1001, 1009, 1024, 2002, 2018 };
+/* 1 and 2; radix 2, 3, 4, 5 and their mixes; the odd radices 7, 11 and 13
+   (539 = 7 7 11, 1001, 2002, 30030) and a prime above them on the generic
+   stage (17^2); primes and twice primes that go by a convolution (97, 167,
+   334, 1009, 2018, 10007); odd real lengths. */
+const int sLengths[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 25, 60,
+	64, 97, 125, 128, 167, 243, 289, 334, 500, 539, 1000, 1001, 1009, 1024,
+	2002, 2018, 10007, 30030 };
 
 } // namespace
 
@@ -118,14 +195,14 @@ const int sLengths[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 16, 25, 60, 64,
 TEST( LinalgKitFFT, FloatMatchesTheSum )
 {
     for ( int n : sLengths )
-	checkLength<float>( n, 2e-6 );
+	checkLength<float>( n, 2e-6, 1e-6 );
 }
 
 
 TEST( LinalgKitFFT, DoubleMatchesTheSum )
 {
     for ( int n : sLengths )
-	checkLength<double>( n, 1e-13 );
+	checkLength<double>( n, 1e-13, 2e-15 );
 }
 
 
