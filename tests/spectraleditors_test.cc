@@ -8,7 +8,11 @@
 // editor may go while its panel and viewer are open.
 
 #include "spectraledtesthelp.h"
+#include "flatviewtesthelp.h"
 #include "uitesthelp.h"
+#include "file.h"
+#include "filepath.h"
+#include <QImage>
 #include "uilineedit.h"
 #include "attribengine.h"
 #include <string>
@@ -292,6 +296,10 @@ TEST_P( SpectralOutputTest, DepthShowsWavenumbersPerKilometre )
 	ASSERT_TRUE( dp );
 	EXPECT_EQ( dp->data().info().getSize(0), 100 );
 	EXPECT_NEAR( dp->posData().range(true).step, 0.001, 1e-9 );
+	uiFlatViewMainWin* win = windows<uiFlatViewMainWin>( *ed_ ).first();
+	EXPECT_EQ( win->viewer(0)->appearance().annot_.x2_.name_,
+		   feet ? "Depth (ft)" : "Depth (m)" );
+	EXPECT_EQ( win->viewer(0)->appearance().annot_.x2_.factor_, 1 );
     }
 }
 
@@ -431,6 +439,76 @@ TEST_P( TestPanelTest, EditorMayGoWhilePanelAndViewerAreOpen )
     chooseInput( "Sine 4ms" );
     runPanel( cPos, true );
     ed_.reset();
+}
+
+// The viewer as the user sees it, kept as a PNG below the build tree: the
+// Z axis in ms, the frequency or mode axis on round values, the spectrum's
+// colour bar with the pack's range, the modes' wiggles each within its own
+// column.
+TEST_P( TestPanelTest, ViewerIsAnnotatedAndScaled )
+{
+    const EdRow& row = GetParam();
+    chooseInput( "Sine 4ms" );
+    setFields( row.pars_ );
+    ASSERT_TRUE( ed_->commit(*desc_) );
+    runPanel( cPos, true );
+    ASSERT_EQ( nrViewers(), 1 );
+    uiFlatViewMainWin* win = windows<uiFlatViewMainWin>( *ed_ ).first();
+    uiFlatViewer& vwr = *win->viewer( 0 );
+    const FlatView::AxisAnnot& zax = vwr.appearance().annot_.x2_;
+    EXPECT_EQ( zax.name_, "Time (ms)" );
+    EXPECT_EQ( zax.factor_, 1000 );
+
+    const BufferString dir = FilePath( ORV_BINARY_DIR, "screenshots" ).fullPath();
+    File::createDir( dir );
+    const BufferString fnm = FilePath( dir.buf(),
+		BufferString("testpanel_",row.attrnm_,".png").buf() ).fullPath();
+    ASSERT_TRUE( win->grab(fnm) );
+    QImage img( fnm.buf() );
+    ASSERT_FALSE( img.isNull() );
+    EXPECT_GE( img.width(), 400 );
+    EXPECT_GE( img.height(), 600 );
+
+    const FlatView::Layout lo = vwr.layout( vwr.canvasSize() );
+    const std::vector<double> x1 = FlatViewTest::tickValues( lo.x1ticks_ );
+    const std::vector<double> x2 = FlatViewTest::tickValues( lo.x2ticks_ );
+    const FlatDataPack* dp = vwr.getPack( row.modes_ );
+    ASSERT_TRUE( dp );
+    const int n1 = dp->data().info().getSize( 0 );
+    const int n2 = dp->data().info().getSize( 1 );
+    const StepInterval<double> r1 = dp->posData().range( true );
+    FlatViewTest::expectRoundTicks( x1, r1.start, r1.start+(n1-1)*r1.step,
+				    1000, row.modes_, "x1", false );
+    FlatViewTest::expectRoundTicks( x2, 0, 1000, 1000, false, "x2", false );
+    EXPECT_GE( x1.size(), row.modes_ ? 4u : 5u );
+    EXPECT_EQ( x2.front(), 0 );
+    EXPECT_EQ( x2.back(), 1000 );
+    if ( row.modes_ )
+	EXPECT_EQ( x1, std::vector<double>({0,1,2,3}) );
+
+    if ( !row.modes_ )
+    {
+	float mn = 1e30f, mx = -1e30f;
+	for ( int i=0; i<n1; i++ )
+	    for ( int j=0; j<n2; j++ )
+	    {
+		mn = std::min( mn, dp->data().get(i,j) );
+		mx = std::max( mx, dp->data().get(i,j) );
+	    }
+	ASSERT_FALSE( lo.colbar_.isEmpty() );
+	EXPECT_GT( lo.colbar_.x_, lo.data_.right() );
+	EXPECT_LT( lo.colbar_.right(), vwr.canvasSize().width() );
+	EXPECT_FLOAT_EQ( lo.colrange_.start, mn );
+	EXPECT_FLOAT_EQ( lo.colrange_.stop, mx );
+	return;
+    }
+    EXPECT_TRUE( lo.colbar_.isEmpty() );
+    const std::vector<FlatView::WiggleLine> lines = vwr.wiggles( lo );
+    ASSERT_EQ( int(lines.size()), n1 );
+    const double half = 0.5 * lo.data_.w_ / n1;
+    for ( const auto& wl : lines )
+	for ( int j=0; j<wl.pts_.size(); j++ )
+	    EXPECT_LT( std::fabs(wl.pts_[j].x-wl.basex_), half ) << j;
 }
 
 INSTANTIATE_TEST_SUITE_P( Editors, TestPanelTest,

@@ -3,8 +3,11 @@
 // wiggles (destination 0), with the annotation of both axes.
 
 #include "uimainwin.h"
+#include "coord.h"
 #include "datapack.h"
+#include "typeset.h"
 #include "uigroup.h"
+#include "zdomain.h"
 
 namespace FlatView
 {
@@ -19,7 +22,19 @@ public:
     // Whole numbers along the axis (mode numbers).
     bool		annotinint_ = false;
     bool		reversed_ = false;
+    // Shown values are the positions times this (1000: seconds in ms).
+    double		factor_ = 1;
 };
+
+// Annotation values on round steps: 1, 2 or 5 times a power of ten, the
+// smallest such step that gives at most maxnr values between start and stop
+// (either order); with intonly a whole step of at least 1.
+mExpUi double roundAnnotStep(double start,double stop,int maxnr,
+			     bool intonly=false);
+mExpUi TypeSet<double> roundAnnotValues(double start,double stop,int maxnr,
+					bool intonly=false);
+// The title of a Z axis with its unit: "Time (ms)", "Depth (m)", "Depth (ft)".
+mExpUi BufferString zAxisName(const ZDomain::Def&);
 
 class mExpUi Annotation
 {
@@ -59,8 +74,41 @@ public:
     // Vertical seismic display: Z down along x2.
     bool		geodefaults_ = false;
     void		setDarkBG( bool yn )	{ darkbg_ = yn; }
-    void		setGeoDefaults( bool isvert )
-			{ geodefaults_ = isvert; annot_.x2_.reversed_ = isvert; }
+    // A vertical display also titles x2 as the survey's Z with its unit.
+    void		setGeoDefaults(bool isvert);
+};
+
+// Where a viewer of a given size draws, in pixels of its canvas.
+class mExpUi Layout
+{
+public:
+    struct Box
+    {
+	int		x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+	bool		isEmpty() const		{ return w_ < 1 || h_ < 1; }
+	int		right() const		{ return x_ + w_; }
+	int		bottom() const		{ return y_ + h_; }
+    };
+    struct Tick
+    {
+	double		value_;		// as shown (times the axis factor)
+	double		pos_;		// x for x1, y for x2
+    };
+
+    Box			data_;
+    // Beside a variable-density display only.
+    Box			colbar_;
+    Interval<float>	colrange_ = Interval<float>( 0.f, 1.f );
+    std::vector<Tick>	x1ticks_, x2ticks_;
+    // Pixels between two traces along x1, and between two samples along x2.
+    double		tracedist_ = 0, sampledist_ = 0;
+};
+
+// A trace as wiggle: its base line and the excursion of each sample.
+struct WiggleLine
+{
+    double		basex_ = 0;
+    TypeSet<Geom::Point2D<double> > pts_;
 };
 
 class mExpUi Viewer
@@ -95,6 +143,13 @@ public:
     void		setInitialSize( const uiSize& sz ) { initsz_ = sz; viewChanged(); }
     const uiSize&	initialSize() const	{ return initsz_; }
     void		handleChange()		{ viewChanged(); }
+
+    // The geometry of the drawing at a canvas size, and the wiggles of the
+    // wiggle pack; what the view paints.
+    FlatView::Layout	layout(const uiSize&) const;
+    std::vector<FlatView::WiggleLine> wiggles(const FlatView::Layout&) const;
+    // The canvas's current size (the initial size before it is shown).
+    uiSize		canvasSize() const;
 protected:
     uiSize		initsz_ = uiSize(400,400);
     QWidget*		createView(QWidget*) override;

@@ -208,6 +208,12 @@ void uiTable::syncView()
 	    QTableWidgetItem* it = tw->item( r, c );
 	    if ( !it ) { it = new QTableWidgetItem; tw->setItem( r, c, it ); }
 	    it->setText( uiQt::toQ(cells_[r][c]) );
+	    // Numbers right-aligned, so that their decimals line up.
+	    double num;
+	    const bool isnum = !cells_[r][c].isEmpty()
+			    && OD::parseNum( cells_[r][c].buf(), num );
+	    it->setTextAlignment( isnum ? Qt::AlignRight|Qt::AlignVCenter
+					: Qt::AlignLeft|Qt::AlignVCenter );
 	    Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 	    if ( !isCellReadOnly(RowCol(r,c)) ) fl |= Qt::ItemIsEditable;
 	    it->setFlags( fl );
@@ -220,6 +226,12 @@ void uiTable::syncView()
 		    : (colresize_ == Stretch || stretch_ ? QHeaderView::Stretch
 						       : QHeaderView::Interactive);
     tw->horizontalHeader()->setSectionResizeMode( mode );
+    bool hasgroups = false;
+    for ( const auto& r : groups_ )
+	for ( const auto* g : r ) hasgroups = hasgroups || g;
+    // No empty strip right of the last column. Rows of fields keep the
+    // width of their fields instead.
+    tw->horizontalHeader()->setStretchLastSection( !hasgroups );
     if ( rowresize_ == ResizeToContents )
 	tw->verticalHeader()->setSectionResizeMode( QHeaderView::ResizeToContents );
     if ( !(bgcol_ == OD::Color::NoColor()) )
@@ -229,9 +241,6 @@ void uiTable::syncView()
 	tw->setMinimumHeight( tw->fontMetrics().height() * (prefrows_+2) );
     // Rows of fields that follow their contents show whole, without
     // scrolling within the field list.
-    bool hasgroups = false;
-    for ( const auto& r : groups_ )
-	for ( const auto* g : r ) hasgroups = hasgroups || g;
     if ( hasgroups && rowresize_ == ResizeToContents && prefrows_ <= 0 )
     {
 	tw->resizeRowsToContents();

@@ -5,6 +5,7 @@
 // usable tie is refused; the viewer's table, Save and Save As, and when
 // closing it asks to save.
 #include "linegaptesthelp.h"
+#include "uishottesthelp.h"
 #include "uicorrcalcdlg.h"
 #include "uicorrviewer.h"
 
@@ -236,6 +237,8 @@ TEST_F( LineGapCorrCalc, ViewerShowsSavesAndAsksOnce )
 	EXPECT_STREQ( tbl.text(RowCol(row,3)), buf ) << row;
     }
     EXPECT_TRUE( tbl.isCellReadOnly(RowCol(0,1)) );
+    ASSERT_TRUE( vwr->grab(LineGapTest::screenshotPath("mistie_correction_table")) );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl), "" );
 
     // Save without a name, the dialog cancelled: one log, nothing written.
     {

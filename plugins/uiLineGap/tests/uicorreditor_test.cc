@@ -5,6 +5,7 @@
 // a number or a name with a control character is refused with nothing
 // written.
 #include "linegaptesthelp.h"
+#include "uishottesthelp.h"
 #include "oraclerun.h"
 #include "uilinegapcorrmainwin.h"
 #include "uimergecordlg.h"
@@ -140,6 +141,9 @@ TEST_F( LineGapCorrEditor, NewGivesANeutralRowPerLineAndTheLockHolds )
     tbl().editCell( RowCol(1,1), "4.5" );
     EXPECT_STREQ( tbl().text(RowCol(1,0)), "Line B" );
     EXPECT_STREQ( tbl().text(RowCol(1,1)), "4.5" );
+    // As shown: the typed number right-aligned with the others.
+    ASSERT_TRUE( win_->grab(LineGapTest::screenshotPath("mistie_correction_editor_table")) );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl()), "" );
     win_->lockBox()->click();
     tbl().editCell( RowCol(1,0), "Renamed" );
     EXPECT_STREQ( tbl().text(RowCol(1,0)), "Renamed" );

@@ -3,6 +3,7 @@
 // Open round trips, when it asks to save, a failed Open keeping the shown
 // ties, the dashboard page and help; and screenshots of the windows.
 #include "linegaptesthelp.h"
+#include "uishottesthelp.h"
 #include "mistiedashboard.h"
 #include "uifilterestdlg.h"
 #include "uilinegapanalysismainwin.h"
@@ -64,6 +65,9 @@ TEST_F( LineGapAnalysis, FillFormatsAndFilter )
     for ( int col=0; col<10; col++ )
 	EXPECT_STREQ( tbl.text(RowCol(3,col)), row3[col] ) << col;
     EXPECT_EQ( tbl.columnLabels().get(6), "Z Mistie\n(ms)" );
+    // As shown: numbers right-aligned, names left, no strip at the right.
+    ASSERT_TRUE( win_->grab(LineGapTest::screenshotPath("mistie_analysis_table")) );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl), "" );
 
     // Five reach 0.4: 12 rows, the first five filled with those ties.
     drv_.clear();

@@ -143,7 +143,6 @@ TEST( Screenshots, FlatViewerDensityAndWiggles )
     FlatView::Appearance& app = vwr.appearance();
     app.annot_.setAxesAnnot( true );
     app.annot_.x1_.name_ = "Frequency";
-    app.annot_.x2_.name_ = "Time";
     app.setDarkBG( false );
     app.setGeoDefaults( true );
     RefMan<FlatDataPack> dp = makePack();

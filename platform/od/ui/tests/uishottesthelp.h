@@ -2,12 +2,17 @@
 // Checks of the PNGs that the screenshot registry renders, for the tests of
 // the windows that register themselves.
 #include "uiscreenshots.h"
+#include "uitable.h"
 #include "bufstringset.h"
 #include "file.h"
 #include "filepath.h"
 #include "gtest/gtest.h"
+#include <QHeaderView>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace uiShotTest
@@ -60,6 +65,45 @@ inline void renderAndKeep( const BufferStringSet& shots, int minw, int minh )
 	EXPECT_TRUE( img.save(QString::fromUtf8(dest.buf()),"PNG") ) << dest.buf();
     }
     File::removeDir( tmpdir );
+}
+
+/* What a reader sees wrong in a table as shown (grab its window first):
+   cells holding a plain number that are not right-aligned, other texts
+   that are not left-aligned, an empty strip right of the last column.
+   Empty when none. */
+inline std::string tableLayoutFaults( uiTable& tbl )
+{
+    auto* tw = qobject_cast<QTableWidget*>( tbl.getWidget() );
+    if ( !tw ) return "no table view";
+    static const QRegularExpression numre(
+	    "^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$" );
+    std::string faults;
+    int nrnum = 0;
+    for ( int r=0; r<tw->rowCount(); r++ )
+	for ( int c=0; c<tw->columnCount(); c++ )
+	{
+	    const QTableWidgetItem* it = tw->item( r, c );
+	    if ( !it || it->text().isEmpty() ) continue;
+	    const bool isnum = numre.match( it->text() ).hasMatch();
+	    nrnum += isnum;
+	    const int hal = it->textAlignment() & Qt::AlignHorizontal_Mask;
+	    const bool ok = isnum ? hal == Qt::AlignRight
+				  : hal == Qt::AlignLeft || hal == 0;
+	    if ( !ok )
+		faults += "cell " + std::to_string(r) + "," + std::to_string(c)
+			+ " '" + it->text().toStdString() + "' aligned "
+			+ std::to_string(hal) + "; ";
+	}
+    if ( !nrnum ) faults += "no number shown; ";
+    const QHeaderView* hh = tw->horizontalHeader();
+    int colswidth = 0;
+    for ( int c=0; c<tw->columnCount(); c++ )
+	colswidth += hh->sectionSize( c );
+    const int vpw = tw->viewport()->width();
+    if ( colswidth < vpw )
+	faults += "empty strip of " + std::to_string(vpw-colswidth)
+		+ " px after the last column; ";
+    return faults;
 }
 
 } // namespace uiShotTest
