@@ -127,6 +127,15 @@ protected:
 	ASSERT_TRUE( ed_->setParameters(*d) );
     }
 
+    // The row's values on the 4 ms sine, the panel accepted at cPos.
+    void runPanelOnFields()
+    {
+	chooseInput( "Sine 4ms" );
+	setFields( GetParam().pars_ );
+	ASSERT_TRUE( ed_->commit(*desc_) );
+	runPanel( cPos, true );
+    }
+
     int nrDialogs()	{ return windows<uiTrcPositionDlg>( *ed_ ).size(); }
     int nrViewers()	{ return windows<uiFlatViewMainWin>( *ed_ ).size(); }
     void runPanel( const BinID& pos, bool accept )
@@ -311,10 +320,7 @@ INSTANTIATE_TEST_SUITE_P( Editors, SpectralOutputTest,
 TEST_P( TestPanelTest, ShowsTheEnginesOutputsForTheTrace )
 {
     const EdRow& row = GetParam();
-    chooseInput( "Sine 4ms" );
-    setFields( row.pars_ );
-    ASSERT_TRUE( ed_->commit(*desc_) );
-    runPanel( cPos, true );
+    runPanelOnFields();
     EXPECT_EQ( drv_.nrRecords("error"), 0 );
 
     ASSERT_EQ( nrViewers(), 1 );
@@ -448,10 +454,7 @@ TEST_P( TestPanelTest, EditorMayGoWhilePanelAndViewerAreOpen )
 TEST_P( TestPanelTest, ViewerIsAnnotatedAndScaled )
 {
     const EdRow& row = GetParam();
-    chooseInput( "Sine 4ms" );
-    setFields( row.pars_ );
-    ASSERT_TRUE( ed_->commit(*desc_) );
-    runPanel( cPos, true );
+    runPanelOnFields();
     ASSERT_EQ( nrViewers(), 1 );
     uiFlatViewMainWin* win = windows<uiFlatViewMainWin>( *ed_ ).first();
     uiFlatViewer& vwr = *win->viewer( 0 );

@@ -116,12 +116,9 @@ TEST( FlatViewerAnnot, ZAxisHasTheSurveysUnitAndRoundTicks )
 	{
 	    uiFlatViewMainWin win( nullptr, uiFlatViewMainWin::Setup(
 					uiString("Viewer")) );
-	    uiFlatViewer& vwr = *win.viewer( 0 );
-	    vwr.setInitialSize( uiSize(400,600) );
-	    FlatView::Appearance& app = vwr.appearance();
-	    app.annot_.setAxesAnnot( true );
-	    app.annot_.x1_.annotinint_ = modes;
-	    app.setGeoDefaults( true );
+	    uiFlatViewer& vwr = FlatViewTest::setupViewer( win,
+				modes ? "Mode" : "Frequency", modes );
+	    const FlatView::Appearance& app = vwr.appearance();
 	    EXPECT_EQ( app.annot_.x2_.name_, zc.title_ );
 	    const int n1 = modes ? 5 : 124;
 	    RefMan<FlatDataPack> dp = sinePack( std::vector<float>(n1,1.f),
@@ -169,13 +166,7 @@ TEST( FlatViewerDensity, ColourBarBesideWithTheDataRange )
     setZSurvey( ZDomain::Def::Time, 0.004f, 101 );
     uiFlatViewMainWin win( nullptr, uiFlatViewMainWin::Setup(
 				uiString("Time Frequency spectrum")) );
-    uiFlatViewer& vwr = *win.viewer( 0 );
-    vwr.setInitialSize( uiSize(400,600) );
-    FlatView::Appearance& app = vwr.appearance();
-    app.annot_.setAxesAnnot( true );
-    app.annot_.x1_.name_ = "Frequency";
-    app.setDarkBG( false );
-    app.setGeoDefaults( true );
+    uiFlatViewer& vwr = FlatViewTest::setupViewer( win, "Frequency", false );
     RefMan<FlatDataPack> dp = sinePack( {0.5f,1.f,2.5f,1.5f,0.25f,3.f,2.f,1.f},
 	101, StepInterval<double>(5,40,5), StepInterval<double>(0.4,0.8,0.004) );
     float mn = 1e30f, mx = -1e30f;
@@ -225,15 +216,8 @@ TEST( FlatViewerWiggles, StayWithinTheirTraces )
     setZSurvey( ZDomain::Def::Time, 0.004f, 101 );
     uiFlatViewMainWin win( nullptr, uiFlatViewMainWin::Setup(
 				uiString("Empirical Fourier Decomposition")) );
-    uiFlatViewer& vwr = *win.viewer( 0 );
-    vwr.setInitialSize( uiSize(400,600) );
-    FlatView::Appearance& app = vwr.appearance();
-    app.annot_.setAxesAnnot( true );
-    app.annot_.x1_.name_ = "Mode";
-    app.annot_.x1_.annotinint_ = true;
-    app.setDarkBG( false );
-    app.setGeoDefaults( true );
-    app.ddpars_.wva_.overlap_ = 3;
+    uiFlatViewer& vwr = FlatViewTest::setupViewer( win, "Mode", true );
+    vwr.appearance().ddpars_.wva_.overlap_ = 3;
     const std::vector<float> amps = { 10.f, 0.2f, 4.f, 1.f, 7.f };
     RefMan<FlatDataPack> dp = sinePack( amps, 101,
 	StepInterval<double>(0,4,1), StepInterval<double>(0,0.4,0.004) );

@@ -1,6 +1,6 @@
 #pragma once
-// Checks of what a flat viewer draws, computed apart from the viewer: the
-// 1-2-5 rule of annotation values.
+// Flat viewers as the test panels set them up, and checks of what they draw
+// computed apart from the viewer: the 1-2-5 rule of annotation values.
 #include "uiflatviewer.h"
 #include "gtest/gtest.h"
 #include <algorithm>
@@ -9,6 +9,22 @@
 
 namespace FlatViewTest
 {
+
+// The window's viewer at 400 x 600 on a light background, both axes
+// annotated, Z down; x1 named (whole numbers for modes).
+inline uiFlatViewer& setupViewer( uiFlatViewMainWin& win, const char* x1nm,
+				  bool modes )
+{
+    uiFlatViewer& vwr = *win.viewer( 0 );
+    vwr.setInitialSize( uiSize(400,600) );
+    FlatView::Appearance& app = vwr.appearance();
+    app.annot_.setAxesAnnot( true );
+    app.annot_.x1_.name_ = x1nm;
+    app.annot_.x1_.annotinint_ = modes;
+    app.setDarkBG( false );
+    app.setGeoDefaults( true );
+    return vwr;
+}
 
 // Steps 1, 2 and 5 times 10^-6 .. 10^6, ascending.
 inline std::vector<double> roundSteps()

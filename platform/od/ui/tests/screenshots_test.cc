@@ -1,6 +1,7 @@
 // PNGs of the main window and of dialogs made of every kind of field, for
 // looking at; the checks are that they render and show the data.
 #include "uitesthelp.h"
+#include "flatviewtesthelp.h"
 #include "uibutton.h"
 #include "uicolorinput.h"
 #include "uicompoundparsel.h"
@@ -138,13 +139,8 @@ TEST( Screenshots, FlatViewerDensityAndWiggles )
 {
     uiFlatViewMainWin win( nullptr,
 		uiFlatViewMainWin::Setup(uiString("Time Frequency spectrum")) );
-    uiFlatViewer& vwr = *win.viewer( 0 );
-    vwr.setInitialSize( uiSize(400,600) );
-    FlatView::Appearance& app = vwr.appearance();
-    app.annot_.setAxesAnnot( true );
-    app.annot_.x1_.name_ = "Frequency";
-    app.setDarkBG( false );
-    app.setGeoDefaults( true );
+    uiFlatViewer& vwr = FlatViewTest::setupViewer( win, "Frequency", false );
+    const FlatView::Appearance& app = vwr.appearance();
     RefMan<FlatDataPack> dp = makePack();
     vwr.setPack( 1, dp );
     EXPECT_TRUE( app.ddpars_.vd_.show_ );
