@@ -22,6 +22,15 @@ namespace orvGridding
 	uiString	errmsg_;
     };
 
+    /*! Every key of the run's parameters that is present reads as what it
+      stands for: numbers finite and in their range, a scope or method of
+      the tables, stored objects of the right kind, lines the survey has.
+      A key given twice with different values is refused too. The current
+      survey is the run's. False with a message naming the file (when
+      given), the key and its value. */
+    mGlobal(SurfaceMesh) bool checkPar(const IOPar&,const char* filename,
+				       BufferString& errmsg);
+
     /*! Grids with the method of "GridDef.Method" and stores the grid as a
       new 3D horizon named by "Output.Name". An existing horizon of that
       name is replaced only with "Output.Overwrite" Yes. */

@@ -3,6 +3,7 @@
 #include "uigridgrp.h"
 #include "uiinputgrp.h"
 #include "gridder2d.h"
+#include "gridderrun.h"
 #include "uiioobjsel.h"
 #include "uimsg.h"
 #include "uiodmain.h"
@@ -77,6 +78,14 @@ void uiSurfaceMeshMainWin::restoreSettings()
 	// A damaged file must not keep the window from opening
 	ErrMsg( BufferString("uiSurfaceMeshMainWin - cannot read the "
 			     "settings: ",par.errMsg()) );
+	return;
+    }
+    BufferString why;
+    if ( !orvGridding::checkPar(par,fnm,why) )
+    {
+	// The fields keep their first state rather than half of the file
+	ErrMsg( BufferString("uiSurfaceMeshMainWin - settings not restored: ",
+			     why) );
 	return;
     }
     if ( inputgrp_ )

@@ -49,12 +49,27 @@ static int gridCmd( int argc, char** argv )
 		      par.errMsg() );
 	return 1;
     }
+    BufferString errmsg, key, firstval, otherval;
+    if ( par.findConflict(key,firstval,otherval) )
+    {
+	// Before the options replace anything: the file as it is
+	orvGridding::checkPar( par, argv[1], errmsg );
+	std::fprintf( stderr, "grid: %s\n", errmsg.buf() );
+	return 1;
+    }
+    // An option replaces every entry of its key
+    const auto setOption = [&par]( const char* subkey, const char* val )
+    {
+	const BufferString optkey =
+		IOPar::compKey( orvGridding::sKeyOutput(), subkey );
+	while ( par.hasKey(optkey) )
+	    par.removeWithKey( optkey );
+	par.set( optkey, val );
+    };
     if ( !outnm.isEmpty() )
-	par.set( IOPar::compKey(orvGridding::sKeyOutput(),
-				orvGridding::sKeyOutputName()), outnm );
+	setOption( orvGridding::sKeyOutputName(), outnm );
     if ( overwrite )
-	par.setYN( IOPar::compKey(orvGridding::sKeyOutput(),
-				  orvGridding::sKeyOverwrite()), true );
+	setOption( orvGridding::sKeyOverwrite(), "Yes" );
 
     BufferString dataroot( GetBaseDataDir() ), survnm( GetSurveyName() );
     par.get( "Survey.DataRoot", dataroot );
@@ -67,11 +82,16 @@ static int gridCmd( int argc, char** argv )
 		      "Survey.Name, or the current survey)\n" );
 	return 1;
     }
-    BufferString errmsg;
     if ( !IOM().setSurvey(dataroot,survnm,errmsg) )
     {
 	std::fprintf( stderr, "grid: cannot open survey '%s' in '%s': %s\n",
 		      survnm.buf(), dataroot.buf(), errmsg.buf() );
+	return 1;
+    }
+    // The objects and lines named are looked up in the survey
+    if ( !orvGridding::checkPar(par,argv[1],errmsg) )
+    {
+	std::fprintf( stderr, "grid: %s; nothing stored\n", errmsg.buf() );
 	return 1;
     }
 

@@ -82,6 +82,24 @@ void IOPar::removeWithKey( const char* key )
 	{ keys_.removeSingle(idx); vals_.removeSingle(idx); reIndex(); }
 }
 
+bool IOPar::findConflict( BufferString& key, BufferString& firstval,
+			  BufferString& otherval ) const
+{
+    std::unordered_map<std::string,int> first;
+    first.reserve( size_t(size()) );
+    for ( int i=0; i<size(); i++ )
+    {
+	const auto res = first.emplace( std::string(keys_.get(i).buf()), i );
+	if ( res.second || vals_.get(res.first->second) == vals_.get(i) )
+	    continue;
+	key = keys_.get( i );
+	firstval = vals_.get( res.first->second );
+	otherval = vals_.get( i );
+	return true;
+    }
+    return false;
+}
+
 void IOPar::set( const char* key, const char* val )
 {
     const int idx = indexOf( key );

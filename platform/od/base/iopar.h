@@ -103,6 +103,14 @@ public:
 			{ T a, b, c; if ( !get(key,a,b,c) ) return false;
 			  i.start = a; i.stop = b; i.step = c; return true; }
 
+    /* A key given more than once with different values: the first such key,
+       its first value and the first value that differs from it; false when
+       every repeated key repeats its value. Reading keeps every entry and
+       get() takes the first, so a reader that must not pass over a second,
+       different value asks this. */
+    bool		findConflict(BufferString& key,BufferString& firstval,
+				     BufferString& otherval) const;
+
     // A value's numbers read as get() reads them from the value of a key.
     static bool		getParts(const char* val,double&,double&,double&);
 

@@ -377,3 +377,46 @@ TEST( IOPar, PairsAndIntTriplesReadLikeTheirParts )
     EXPECT_FALSE( iop.get("i",a,b) );
     EXPECT_FALSE( iop.get("absent",a,b) );
 }
+
+TEST( IOPar, RepeatedKeysConflictOnlyWithAnotherValue )
+{
+    const struct { const char* name; const char* text; const char* key;
+		   const char* first; const char* other; } cases[] = {
+	{ "none", "a: 1\nb: 2\n#end\n", nullptr, nullptr, nullptr },
+	{ "same value twice", "a: 1\nb: 2\na: 1\n#end\n", nullptr, nullptr,
+	  nullptr },
+	{ "other value", "a: 1\nb: 2\nb: 3\n#end\n", "b", "2", "3" },
+	{ "third differs", "a: x\na: x\nb: 1\na: y\n#end\n", "a", "x", "y" },
+	{ "empty against text", "k.1: \nk.1: v\n#end\n", "k.1", "", "v" },
+	{ "escaped colon in key", "k\\:1: a\nk\\:1: b\n#end\n", "k:1", "a",
+	  "b" },
+    };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name );
+	IOPar iop;
+	ASSERT_TRUE( iop.fromFileText(cs.text,nullptr,false) ) << iop.errMsg();
+	BufferString key( "untouched" ), first, other;
+	const bool conflict = iop.findConflict( key, first, other );
+	EXPECT_EQ( conflict, cs.key != nullptr );
+	if ( !cs.key )
+	    { EXPECT_EQ( key, "untouched" ); continue; }
+	EXPECT_EQ( key, cs.key );
+	EXPECT_EQ( first, cs.first );
+	EXPECT_EQ( other, cs.other );
+    }
+
+    // Long lists are indexed: the same answer
+    IOPar big;
+    for ( int i=0; i<200; i++ )
+	big.set( IOPar::compKey("Pick",i), i );
+    BufferString key, first, other;
+    EXPECT_FALSE( big.findConflict(key,first,other) );
+    big.add( IOPar::compKey("Pick",150), "150" );
+    EXPECT_FALSE( big.findConflict(key,first,other) );
+    big.add( IOPar::compKey("Pick",7), "8" );
+    ASSERT_TRUE( big.findConflict(key,first,other) );
+    EXPECT_EQ( key, "Pick.7" );
+    EXPECT_EQ( first, "7" );
+    EXPECT_EQ( other, "8" );
+}
