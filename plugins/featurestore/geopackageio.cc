@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -405,11 +407,91 @@ GeopackageIO::~GeopackageIO()
 }
 
 
+namespace
+{
+
+long long steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(
+		steady_clock::now().time_since_epoch() ).count();
+}
+
+
+} // namespace
+
+
+int GeopackageIO::lockBusyHandler( void* arg, int nrcalls )
+{
+    auto* lw = static_cast<LockWait*>( arg );
+    if ( lw->expired_ )
+	return 0;
+    const long long now = steadyMs();
+    if ( nrcalls == 0 )
+	lw->startms_ = now;
+    else if ( now - lw->startms_ >= GeopackageIO::lockWaitMs() )
+	{ lw->expired_ = true; return 0; }
+    std::this_thread::sleep_for( std::chrono::milliseconds(20) );
+    return 1;
+}
+
+
+void GeopackageIO::waitForLocks( sqlite3* db )
+{
+    if ( db )
+	sqlite3_busy_handler( db, lockBusyHandler, &lockwait_ );
+}
+
+
+bool GeopackageIO::isLockedError( int res, const char* when )
+{
+    if ( (res & 0xff) != SQLITE_BUSY && (res & 0xff) != SQLITE_LOCKED )
+	return false;
+    errmsg_ = "'" + filename_ + "' is locked by another process (waited "
+	    + std::to_string( lockWaitMs()/1000 ) + " s " + when
+	    + "); nothing is written";
+    return true;
+}
+
+
+// A damaged file is left as it is: only a reading connection looks at it
+bool GeopackageIO::quickCheck( sqlite3* db )
+{
+    sqlite3_stmt* st = nullptr;
+    int res = sqlite3_prepare_v2( db, "PRAGMA quick_check(1);", -1, &st,
+				  nullptr );
+    std::string first;
+    if ( res == SQLITE_OK )
+    {
+	res = sqlite3_step( st );
+	if ( res == SQLITE_ROW )
+	{
+	    const unsigned char* txt = sqlite3_column_text( st, 0 );
+	    first = txt ? reinterpret_cast<const char*>( txt ) : "";
+	    res = SQLITE_OK;
+	}
+    }
+    const std::string why = res == SQLITE_OK ? first
+				: std::string( sqlite3_errmsg(db) );
+    sqlite3_finalize( st );
+    if ( isLockedError(res,"to read it") )
+	return false;
+    if ( res == SQLITE_OK && first == "ok" )
+	return true;
+    std::string shown( why );
+    std::replace( shown.begin(), shown.end(), '\n', ' ' );
+    errmsg_ = "'" + filename_ + "' fails SQLite's quick_check (" + shown
+	    + "); it is not appended to and stays as it is";
+    return false;
+}
+
+
 bool GeopackageIO::open( const char* filename, bool append )
 {
     errmsg_.clear();
     filename_ = filename ? filename : "";
     append_ = append;
+    lockwait_ = LockWait();
 
     if ( append )
     {
@@ -429,7 +511,8 @@ bool GeopackageIO::open( const char* filename, bool append )
 	    }
 	}
 	sqlite3* chk = doOpen( filename, SQLITE_OPEN_READONLY, errmsg_ );
-	const bool isgpkg = chk
+	waitForLocks( chk );
+	const bool isgpkg = chk && quickCheck( chk )
 		&& sqlExecute( chk, "SELECT CheckSpatialMetadata();", errmsg_ );
 	if ( chk )
 	    sqlite3_close_v2( chk );
@@ -445,6 +528,22 @@ bool GeopackageIO::open( const char* filename, bool append )
 			: SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, errmsg_ );
     if ( !db_ )
 	return false;
+    waitForLocks( db_ );
+    if ( append )
+    {
+	// Whether we may write at all: a writer elsewhere is waited for here
+	const int res = sqlite3_exec( db_, "BEGIN IMMEDIATE;", nullptr,
+				      nullptr, nullptr );
+	if ( res == SQLITE_OK )
+	    sqlite3_exec( db_, "ROLLBACK;", nullptr, nullptr, nullptr );
+	else
+	{
+	    if ( !isLockedError(res,"to write it") )
+		errmsg_ = sqlite3_errmsg( db_ );
+	    close();
+	    return false;
+	}
+    }
 
     if ( !append && !createStdTables() )
     {

@@ -97,6 +97,7 @@ public:
 			   keeps it; relative paths and later changes are
 			   refused (reported on stderr). */
     static void		setGPKGlib_location(const char* path);
+    static int		lockWaitMs()		{ return 10000; }
 
 protected:
 
@@ -119,6 +120,20 @@ protected:
 	std::string	triggersql_;	// the insert trigger, while dropped
 	sqlite3_int64	lastrowid_	= 0;	// before the transaction
     };
+    /* Another process's lock on the file is waited for, each time at most
+       lockWaitMs(); once a wait has run out none is waited for again, so
+       a file held for long fails at once after the first wait. */
+    struct LockWait
+    {
+	long long	startms_	= 0;
+	bool		expired_	= false;
+    };
+    LockWait		lockwait_;
+    static int		lockBusyHandler(void*,int nrcalls);
+    void		waitForLocks(sqlite3*);
+    bool		isLockedError(int sqliteres,const char* when);
+    bool		quickCheck(sqlite3*);
+
     std::vector<std::string> madelayers_;
     std::vector<BulkLayer> bulk_;
     std::vector<std::string> savepoints_;	// open, outermost first

@@ -90,6 +90,12 @@ int runGisExport( const GisExportArgs& args )
 	std::printf( "export: nothing to do (--gpkg, --tif)\n" );
 	return 2;
     }
+    if ( !args.hor3d_.isEmpty() && !PtrMan<IOObj>(horizonEntry(args.hor3d_)) )
+    {
+	// Before any output is touched, for the GeoPackage as for the GeoTIFF
+	std::printf( "export: no 3D horizon named %s\n", args.hor3d_.buf() );
+	return 1;
+    }
     int res = 0;
     if ( !args.gpkg_.isEmpty() && !args.append_ && !args.overwrite_
       && File::exists(args.gpkg_.buf()) )
