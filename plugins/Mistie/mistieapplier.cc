@@ -5,6 +5,7 @@
 #include "attribparam.h"
 #include "errmsg.h"
 #include "survgeom2d.h"
+#include "survinfo.h"
 #include <cmath>
 #include <vector>
 
@@ -62,10 +63,6 @@ MistieApplier::MistieApplier( Desc& desc )
 			     filename_, "'" );
     if ( !corrs_.read(filename_) )
 	fileerr_ = BufferString( what, " cannot be read: ", corrs_.errMsg() );
-    else if ( !corrs_.skippedEntries().isEmpty() )
-	fileerr_ = BufferString( what, ": entry '",
-		corrs_.skippedEntries().get(0),
-		"' is not three finite numbers" );
     else if ( corrs_.size() < 1 )
 	fileerr_ = BufferString( what, " holds no corrections" );
     if ( !fileerr_.isEmpty() )
@@ -81,6 +78,14 @@ bool MistieApplier::prepPriorToBoundsCalc()
     // Shifts beyond the Hilbert half length need their own margin; in
     // double, as a shift from the file may be any size.
     const double step = double( zFactor() ) * getRefStep();
+    const float tracelen = SI().zRange(false).width() * zFactor();
+    if ( !corrs_.checkZShifts(tracelen,filename_) )
+    {
+	fileerr_ = corrs_.errMsg();
+	ErrMsg( fileerr_ );
+	errmsg_ = uiString( fileerr_ );
+	return false;
+    }
     double maxsamps = 0.;
     for ( int idx=0; idx<corrs_.size() && step > 0.; idx++ )
     {
@@ -113,9 +118,15 @@ bool MistieApplier::prepareForComputeData()
 	key.add( "3D_" ).add( inp ? inp->userRef() : "" );
     }
 
+    // An uncorrected line must not pass for a corrected one
     if ( !corrs_.get(key,zshift_,phase_,ampscalar_) )
-	ErrMsg( BufferString("MistieApplier::prepareForComputeData - no "
-			     "mistie corrections for: ",key) );
+    {
+	const BufferString msg( "MistieApplier::prepareForComputeData - no "
+		"mistie corrections for: ", key );
+	errmsg_ = uiString( BufferString(msg," (in '",filename_).add("')") );
+	ErrMsg( msg );
+	return false;
+    }
     return Provider::prepareForComputeData();
 }
 

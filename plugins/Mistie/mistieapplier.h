@@ -33,9 +33,9 @@ public:
 			{ return &margin_; }
 
     // The margin grows with the largest shift in the file. A file that
-    // cannot be read, holds no correction, holds an entry that is not three
-    // finite numbers or a shift beyond cMaxShiftSamples samples fails the
-    // preparation, naming the file.
+    // cannot be read, holds no correction, or a shift beyond the trace or
+    // cMaxShiftSamples samples fails the preparation, naming the file; so
+    // does data without an entry, naming it.
     const Interval<int>& sampleMargin() const	{ return margin_; }
     float		zShift() const		{ return zshift_; }
     float		phaseRotation() const	{ return phase_; }

@@ -5,6 +5,7 @@
 #include "emhorizon2d.h"
 #include "emhorizon3d.h"
 #include "emmanager.h"
+#include "emobjfile.h"
 #include "errmsg.h"
 #include "ptrman.h"
 #include "survgeom2d.h"
@@ -39,12 +40,39 @@ bool loadAndCast( const MultiID& inkey, H*& inhor, H*& outhor,
 }
 
 
-bool saveOutput( EM::EMObject& out, const MultiID& key )
+// Into the entry of key, or into outfnm when one is given.
+bool saveOutput( EM::EMObject& out, const MultiID& key, const char* outfnm,
+		 BufferString& err )
 {
     out.setPreferredColor( OD::getRandomColor() );
     out.setMultiID( key );
+    if ( outfnm && *outfnm )
+    {
+	IOPar hdr;
+	std::string payload;
+	uiString fillerr;
+	if ( !out.fillStored(hdr,payload,fillerr) )
+	    { err = fillerr.getFullString(); return false; }
+	return ObjFile::write( outfnm, out.fileType(), hdr, payload, err );
+    }
     PtrMan<Executor> saver = out.saver();
-    return saver && saver->execute();
+    if ( saver && saver->execute() )
+	return true;
+    err = saver ? BufferString( saver->uiMessage().getFullString() )
+		: BufferString( "the horizon cannot be saved" );
+    return false;
+}
+
+// The Z shifts must keep the picks within reach of the traces.
+bool checkShifts( const MistieCorrectionData& corrs, const char* fnm,
+		  BufferString& err )
+{
+    const float zlen = SI().zRange(false).width()
+		     * float( SI().zDomain().userFactor() );
+    if ( corrs.checkZShifts(zlen,fnm) )
+	return true;
+    err = corrs.errMsg();
+    return false;
 }
 
 } // namespace
@@ -62,8 +90,25 @@ MistieApplyToHorizon2D::MistieApplyToHorizon2D( const MultiID& input,
 {
     corrsok_ = corrs_.read( corrfile_ );
     if ( !corrsok_ )
-	ErrMsg( "MistieApplyToHorizon2D::MistieApplyToHorizon2D - error "
-		"reading mistie correction file" );
+	setError( BufferString("MistieApplyToHorizon2D::MistieApplyToHorizon2D"
+		  " - error reading mistie correction file: ",
+		  corrs_.errMsg()) );
+    BufferString err;
+    if ( corrsok_ && !checkShifts(corrs_,corrfile_,err) )
+    {
+	corrsok_ = false;
+	setError( BufferString("MistieApplyToHorizon2D - ",err) );
+    }
+}
+
+
+void MistieApplyToHorizon2D::setError( const char* msg )
+{
+    Threads::Locker locker( lock_ );
+    if ( errmsg_.isEmpty() )
+	errmsg_ = msg;
+    locker.unLock();
+    ErrMsg( msg );
 }
 
 
@@ -118,12 +163,15 @@ bool MistieApplyToHorizon2D::doWork( od_int64 start, od_int64 stop, int )
 	    Threads::Locker locker( lock_ );
 	    const bool added = outhor_->geometry().addLine( gid );
 	    locker.unLock();
+	    const int ci = corrs_.getIndex( geom->getName() );
 	    if ( !added )
-		ErrMsg( BufferString("MistieApplyToHorizon2D::doWork - error "
-				     "adding line: ",geom->getName()) );
+	    {
+		setError( BufferString("MistieApplyToHorizon2D::doWork - error "
+				       "adding line: ",geom->getName()) );
+		return false;
+	    }
 	    else
 	    {
-		const int ci = corrs_.getIndex( geom->getName() );
 		const float shift = ci < 0 ? 0.f : corrs_.getZCor( ci );
 		for ( int trc=trcrg.start; trc<=trcrg.stop; trc+=trcrg.step )
 		{
@@ -148,7 +196,13 @@ bool MistieApplyToHorizon2D::doFinish( bool success )
 {
     bool res = false;
     if ( success && outhor_ )
-	res = saveOutput( *outhor_, outkey_ );
+    {
+	BufferString err;
+	res = saveOutput( *outhor_, outkey_, outfnm_, err );
+	if ( !res )
+	    setError( BufferString("MistieApplyToHorizon2D - cannot save the "
+				   "corrected horizon: ",err) );
+    }
     release();
     return res;
 }
@@ -196,15 +250,23 @@ bool MistieApplyToHorizon3D::doPrepare( int )
 {
     if ( !corrs_.read(corrfile_) )
     {
-	ErrMsg( "MistieApplyToHorizon3D - error reading mistie correction "
-		"file" );
+	errmsg_ = BufferString( "MistieApplyToHorizon3D - error reading "
+		"mistie correction file: ", corrs_.errMsg() );
+	ErrMsg( errmsg_ );
 	return false;
     }
     const int ci = corrs_.getIndex( "3D" );
     if ( ci < 0 )
     {
-	ErrMsg( "MistieApplyToHorizon3D - no 3D entry in the mistie "
-		"correction file" );
+	errmsg_ = BufferString( "MistieApplyToHorizon3D - no 3D entry in the "
+		"mistie correction file '", corrfile_, "'" );
+	ErrMsg( errmsg_ );
+	return false;
+    }
+    if ( !checkShifts(corrs_,corrfile_,errmsg_) )
+    {
+	errmsg_ = BufferString( "MistieApplyToHorizon3D - ", errmsg_ );
+	ErrMsg( errmsg_ );
 	return false;
     }
     shift_ = corrs_.getZCor( ci ) / float( SI().zDomain().userFactor() );
@@ -234,16 +296,20 @@ bool MistieApplyToHorizon3D::doFinish( bool success )
     {
 	const StepInterval<int> rows = inhor_->geometry().rowRange();
 	const StepInterval<int> cols = inhor_->geometry().colRange();
-	outhor_->setPreferredColor( OD::getRandomColor() );
-	outhor_->setMultiID( outkey_ );
 	// The output owns the array from here on, also when it refuses it
 	Array2D<float>* arr = arr_;
 	arr_ = nullptr;
 	if ( outhor_->setArray2D(arr,BinID(rows.start,cols.start),
 				 BinID(rows.step,cols.step),true) )
 	{
-	    PtrMan<Executor> saver = outhor_->saver();
-	    res = saver && saver->execute();
+	    BufferString err;
+	    res = saveOutput( *outhor_, outkey_, outfnm_, err );
+	    if ( !res )
+	    {
+		errmsg_ = BufferString( "MistieApplyToHorizon3D - cannot save "
+					"the corrected horizon: ", err );
+		ErrMsg( errmsg_ );
+	    }
 	}
     }
     release();

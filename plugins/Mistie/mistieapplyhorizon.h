@@ -2,7 +2,8 @@
 // Tasks that write a Z-corrected copy of a horizon with the Z shifts of a
 // correction file: per chosen 2D line by that line's shift, or a whole 3D
 // horizon by the shift of the 3D data. The output is saved only after a
-// successful run.
+// successful run. A correction file that cannot be read or a Z shift beyond
+// the survey's Z range fail the run, named in errMsg().
 
 #include "mistiecorrectiondata.h"
 #include "multiid.h"
@@ -29,6 +30,10 @@ public:
 			{ return tr("Lines done"); }
     od_int64		nrIterations() const override
 			{ return lines_.size(); }
+    const BufferString&	errMsg() const		{ return errmsg_; }
+    // The output goes into this file, not into its data-store entry: the
+    // caller puts it in place.
+    void		setOutputFile( const char* fnm ) { outfnm_ = fnm; }
 
 protected:
     bool		doPrepare(int) override;
@@ -43,7 +48,10 @@ protected:
     Threads::Lock		lock_;
     EM::Horizon2D*		inhor_ = nullptr;
     EM::Horizon2D*		outhor_ = nullptr;
+    BufferString		outfnm_;
+    BufferString		errmsg_;
     void			release();
+    void			setError(const char*);
 };
 
 
@@ -60,6 +68,8 @@ public:
     uiString		uiNrDoneText() const override
 			{ return tr("Locations done"); }
     od_int64		nrIterations() const override	{ return nrpos_; }
+    const BufferString&	errMsg() const		{ return errmsg_; }
+    void		setOutputFile( const char* fnm ) { outfnm_ = fnm; }
 
 protected:
     bool		doPrepare(int) override;
@@ -74,5 +84,7 @@ protected:
     Array2D<float>*	arr_ = nullptr;
     od_int64		nrpos_ = 0;
     float		shift_ = 0.f;
+    BufferString	outfnm_;
+    BufferString	errmsg_;
     void		release();
 };

@@ -3,6 +3,7 @@
 #include "errmsg.h"
 #include "file.h"
 #include "iopar.h"
+#include "numtext.h"
 #include <cmath>
 
 MistieCorrectionData::MistieCorrectionData()
@@ -225,7 +226,6 @@ static const od_int64 cMaxCorrFileSize = 16 * 1024 * 1024;
 bool MistieCorrectionData::read( const char* fnm )
 {
     errmsg_.setEmpty();
-    skipped_.erase();
     if ( !fnm || !File::isFile(fnm) )
     {
 	(errmsg_ = "MistieCorrectionData::read - cannot open " ).add( fnm );
@@ -245,7 +245,10 @@ bool MistieCorrectionData::read( const char* fnm )
 	return false;
     }
 
-    erase();
+    // Read whole or not at all: a bad entry would otherwise pass for a
+    // neutral correction of its line.
+    const BufferString where( "MistieCorrectionData::read - '", fnm, "': " );
+    MistieCorrectionData res;
     BufferStringSet parts;
     for ( int idx=0; idx<par.size(); idx++ )
     {
@@ -253,6 +256,7 @@ bool MistieCorrectionData::read( const char* fnm )
 	if ( key.isEmpty() )
 	    continue;
 
+	const BufferString entry( "entry '", key, "'" );
 	parts.erase();
 	IOPar::splitValue( par.getValue(idx), parts );
 	float vals[3] = { 0.f, 0.f, 1.f };
@@ -261,13 +265,45 @@ bool MistieCorrectionData::read( const char* fnm )
 	    ok = OD::parseNum( parts.get(iv), vals[iv] )
 	      && std::isfinite( vals[iv] );
 	if ( !ok )
+	    errmsg_ = BufferString( where, entry, " is not three finite "
+		    "numbers (Z shift, phase rotation, amplitude scalar): '" )
+		    .add( par.getValue(idx) ).add( "'" );
+	else if ( !(vals[2] > 0.f) )
+	    errmsg_ = BufferString( where, entry, ": the amplitude scalar " )
+		    .add( parts.get(2) ).add( " is not above 0" );
+	else
 	{
-	    ErrMsg( BufferString("MistieCorrectionData::read - entry is not "
-				 "three numbers: ",key) );
-	    skipped_.add( key );
-	    continue;
+	    const int previdx = res.exactIndex( key );
+	    if ( previdx < 0 )
+		{ res.append( key, vals[0], vals[1], vals[2] ); continue; }
+	    if ( res.zcor_[previdx] == vals[0]
+	      && res.phasecor_[previdx] == vals[1]
+	      && res.ampcor_[previdx] == vals[2] )
+		continue;
+	    errmsg_ = BufferString( where, entry, " is given twice with "
+		    "different values" );
 	}
-	append( key, vals[0], vals[1], vals[2] );
+	return false;
+    }
+    names_ = res.names_;
+    zcor_ = res.zcor_;
+    phasecor_ = res.phasecor_;
+    ampcor_ = res.ampcor_;
+    return true;
+}
+
+
+bool MistieCorrectionData::checkZShifts( float maxabs, const char* fnm ) const
+{
+    for ( int idx=0; idx<size(); idx++ )
+    {
+	if ( std::fabs(zcor_[idx]) < maxabs )
+	    continue;
+	(errmsg_ = "MistieCorrectionData::checkZShifts - '").add( fnm )
+	    .add( "': entry '" )
+	    .add( names_.get(idx) ).add( "': the Z shift " ).add( zcor_[idx] )
+	    .add( " is beyond the trace, which spans " ).add( maxabs );
+	return false;
     }
     return true;
 }

@@ -69,12 +69,14 @@ public:
     // A parameter file without type header: key = data name, value = the
     // three numbers. Non-finite values are refused.
     bool		write(const char* fnm) const;
-    // A failure keeps the entries; entries that are not three numbers are
-    // skipped and logged.
+    // All or nothing: a failure keeps the entries. Refused, naming the file
+    // and the entry: values that are not three finite numbers, amplitude
+    // scalars not above 0, one name with two different rows.
     bool		read(const char* fnm);
+    // False, naming fnm and the entry, when a Z shift is not below maxabs
+    // (display Z units), the length of the traces to correct.
+    bool		checkZShifts(float maxabs,const char* fnm) const;
     const BufferString&	errMsg() const		{ return errmsg_; }
-    const BufferStringSet& skippedEntries() const { return skipped_; }
-			//!< by the last read: not three finite numbers
 
     static const char*	defDirStr()		{ return "Misc"; }
     static const char*	extStr()		{ return "miscor"; }
@@ -87,7 +89,6 @@ protected:
     TypeSet<float>	ampcor_;
     int			nriters_ = 0;
     mutable BufferString errmsg_;
-    BufferStringSet	skipped_;
 
     int			exactIndex(const char*) const;
     void		append(const char*,float,float,float);

@@ -223,19 +223,26 @@ TEST_P( ApplierEngine, CorrectsEveryTraceAsTheReference )
     OD::LogRecorder log;
     uiString err;
     RefMan<MemSeisData> out = apply( c, corrfnm, err );
+    const BufferString key = c.is2d_ ? BufferString( cLineName )
+				     : BufferString( "3D_", cCubeName );
+    const BufferString nokeymsg( "MistieApplier::prepareForComputeData - no "
+				 "mistie corrections for: ", key );
+    if ( !c.hasentry_ )
+    {
+	// Uncorrected data must not pass for corrected data
+	EXPECT_FALSE( out );
+	const std::string msg = err.getFullString();
+	EXPECT_NE( msg.find(nokeymsg.buf()), std::string::npos ) << msg;
+	EXPECT_NE( msg.find(corrfnm.buf()), std::string::npos ) << msg;
+	EXPECT_TRUE( log.hasError(nokeymsg.buf()) );
+	return;
+    }
     ASSERT_TRUE( out ) << err.getFullString();
     ASSERT_EQ( out->is2D(), c.is2d_ );
     ASSERT_EQ( out->nrZ(), cOutZ.nrSteps()+1 );
     EXPECT_NEAR( out->zSampling().start, cOutZ.start, 1e-6 );
 
-    const BufferString key = c.is2d_ ? BufferString( cLineName )
-				     : BufferString( "3D_", cCubeName );
-    const BufferString nokeymsg( "MistieApplier::prepareForComputeData - no "
-				 "mistie corrections for: ", key );
-    int nrnokey = 0;
-    for ( const auto& msg : log.errors() )
-	if ( msg.find(nokeymsg.buf()) != std::string::npos ) nrnokey++;
-    EXPECT_EQ( nrnokey, c.hasentry_ ? 0 : 1 );
+    EXPECT_FALSE( log.hasError(nokeymsg.buf()) );
     EXPECT_FALSE( log.hasError("error reading mistie correction file") );
 
     const bool rotated = c.dophase_ && !neutral && std::fabs(c.phase_) > 1e-6f
@@ -335,13 +342,17 @@ TEST_F( ApplierEngine, BadCorrectionFilesFailNamingTheFile )
     const struct { const char* name; std::string content; bool create;
 		   const char* why; } cases[] = {
 	{ "huge", lines + "Line D: 1e20\t0\t1\n#end\n", true,
-	  "the Z shift of 'Line D' is beyond 100000 samples" },
+	  "entry 'Line D': the Z shift 1e+20 is beyond the trace" },
 	{ "large", lines + "Line E: -5e5\t0\t1\n#end\n", true,
-	  "the Z shift of 'Line E' is beyond 100000 samples" },
+	  "entry 'Line E': the Z shift -5e+05 is beyond the trace" },
 	{ "nan", lines + "Line D: nan\t0\t1\n#end\n", true,
 	  "entry 'Line D' is not three finite numbers" },
 	{ "inf", lines + "Line D: 0\tinf\t1\n#end\n", true,
 	  "entry 'Line D' is not three finite numbers" },
+	{ "zeroscalar", lines + "Line D: 0\t0\t0\n#end\n", true,
+	  "entry 'Line D': the amplitude scalar 0 is not above 0" },
+	{ "twice", lines + "Line D: 1\t0\t1\nLine D: 2\t0\t1\n#end\n",
+	  true, "entry 'Line D' is given twice with different values" },
 	{ "missing", "", false, "cannot be read" },
 	{ "binary", std::string("\x7f" "ELF\x01\x02\0\0zz\xff\xfe",12)
 		    + "\n\x01\x02: \xff\n", true, "cannot be read" },

@@ -395,17 +395,58 @@ TEST_F( MistieFiles, CorrectionFileFailures )
     EXPECT_FALSE( cor.read(path("none.miscor")) );
     EXPECT_EQ( cor.size(), 1 );
 
-    // An entry that is not three numbers is skipped, and logged
-    writeText( "part.miscor", "L1: 1\t2\t3\nL2: 4\nL3: x\ty\tz\n"
-			      "L4: 5\t6\t7\n#end\n" );
-    OD::LogRecorder rec;
-    ASSERT_TRUE( cor.read(path("part.miscor")) );
+    // A file with one bad entry is refused whole, naming the file and the
+    // entry; the entries read before stay.
+    const struct { const char* name_; const char* text_; const char* why_; }
+    cases[] = {
+	{ "count", "L1: 1\t2\t3\nL2: 4\n#end\n",
+	  "entry 'L2' is not three finite numbers" },
+	{ "words", "L1: 1\t2\t3\nL3: x\ty\tz\n#end\n",
+	  "entry 'L3' is not three finite numbers" },
+	{ "zamp", "L1: 1\t2\t0\n#end\n",
+	  "entry 'L1': the amplitude scalar 0 is not above 0" },
+	{ "negamp", "L1: 1\t2\t-1\n#end\n",
+	  "entry 'L1': the amplitude scalar -1 is not above 0" },
+	{ "nanamp", "L1: 1\t2\tnan\n#end\n",
+	  "entry 'L1' is not three finite numbers" },
+	{ "infamp", "L1: 1\t2\tinf\n#end\n",
+	  "entry 'L1' is not three finite numbers" },
+	{ "nanphase", "L1: 1\tnan\t1\n#end\n",
+	  "entry 'L1' is not three finite numbers" },
+	{ "infz", "L1: -inf\t0\t1\n#end\n",
+	  "entry 'L1' is not three finite numbers" },
+	{ "twice", "L1: 1\t2\t3\nL2: 0\t0\t1\nL1: 1\t2\t4\n#end\n",
+	  "entry 'L1' is given twice with different values" },
+    };
+    for ( const auto& b : cases )
+    {
+	SCOPED_TRACE( b.name_ );
+	const BufferString fnm = path( BufferString(b.name_,".miscor") );
+	writeText( BufferString(b.name_,".miscor"), b.text_ );
+	EXPECT_FALSE( cor.read(fnm) );
+	EXPECT_EQ( cor.size(), 1 );
+	EXPECT_EQ( cor.getDataName(0), "keep" );
+	const std::string msg = cor.errMsg().buf();
+	EXPECT_NE( msg.find(BufferString("'",fnm,"'").buf()),
+		   std::string::npos ) << msg;
+	EXPECT_NE( msg.find(b.why_), std::string::npos ) << msg;
+    }
+
+    // The same row twice is one entry
+    writeText( "same.miscor", "L1: 1\t2\t3\nL1: 1\t2\t3\nL4: 5\t6\t7\n"
+			      "#end\n" );
+    ASSERT_TRUE( cor.read(path("same.miscor")) ) << cor.errMsg().buf();
     ASSERT_EQ( cor.size(), 2 );
     EXPECT_EQ( cor.getDataName(0), "L1" );
     EXPECT_EQ( cor.getDataName(1), "L4" );
     EXPECT_EQ( cor.getAmpCor(1), 7.f );
-    EXPECT_TRUE( rec.hasError("entry is not three numbers: L2") );
-    EXPECT_TRUE( rec.hasError("entry is not three numbers: L3") );
+
+    // Shifts beyond the trace are told by entry
+    EXPECT_TRUE( cor.checkZShifts(5.1f,"f.miscor") );
+    EXPECT_FALSE( cor.checkZShifts(5.f,"f.miscor") );
+    EXPECT_NE( std::string(cor.errMsg().buf()).find("'f.miscor': entry 'L4':"
+	       " the Z shift 5 is beyond the trace"), std::string::npos )
+	<< cor.errMsg().buf();
 
     // Never a non-finite number in a file
     MistieCorrectionData bad;
