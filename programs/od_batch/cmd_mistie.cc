@@ -21,6 +21,7 @@
 #include "envvars.h"
 #include "file.h"
 #include "filepath.h"
+#include "filetemp.h"
 #include "ioman.h"
 #include "line2dintersection.h"
 #include "mistie2d3d.h"
@@ -32,8 +33,12 @@
 #include "seisseldata.h"
 #include "survgeom2d.h"
 #include "survinfo.h"
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits.h>
 
 namespace
 {
@@ -124,10 +129,9 @@ bool estimateTies( const IOObj& seis2d, const IOObj* seis3d,
 }
 
 // The corrections applied to every line of the 2D data set through the
-// mistie applier attribute, into the data set 'outnm' (made or replaced).
+// mistie applier attribute, into the data set of 'out'.
 IOObj* applyToSeismic( const IOObj& seis2d, const char* corfnm,
-		       const char* outnm, TaskRunner& taskr,
-		       BufferString& err )
+		       const IOObj& out, TaskRunner& taskr, BufferString& err )
 {
     using namespace Attrib;
     if ( !PF().hasDesc(MistieApplier::attribName()) )
@@ -135,36 +139,31 @@ IOObj* applyToSeismic( const IOObj& seis2d, const char* corfnm,
     DescSet ds( true );
     const DescID stor = ds.getStoredID( seis2d.key().toString().buf(), 0,
 					seis2d.name().buf() );
-    const DescID target = ds.createDesc( MistieApplier::attribName(), outnm );
+    const DescID target = ds.createDesc( MistieApplier::attribName(),
+					 out.name() );
     Desc* desc = ds.getDesc( target );
     if ( !desc || !ds.getDesc(stor) )
 	{ err = "the mistie applier attribute is not available"; return nullptr; }
     desc->setInput( 0, ds.getDesc(stor) );
     desc->getValParam( MistieApplier::mistieFileStr() )->setValue( corfnm );
 
-    IOObj* out = IOM().getLocal( outnm,
-				 SeisTrc2DTranslatorGroup::sGroupName() );
-    if ( !out )
-	out = IOM().createEntry( SeisTrc2DTranslatorGroup::ioContext(), outnm );
-    if ( !out )
-	{ err = BufferString( "cannot make the data set '", outnm, "'" );
-	  return nullptr; }
-
     Engine eng( ds, target );
-    eng.setOutput( new SeisOutputSink(*out) );
+    eng.setOutput( new SeisOutputSink(out) );
     eng.setName( BufferString("Applying mistie corrections to ",
 			      seis2d.name()) );
     if ( !TaskRunner::execute(&taskr,eng) )
     {
 	err = eng.errMsg().isEmpty() ? BufferString( "the computation failed" )
 		: BufferString( eng.errMsg().getFullString() );
-	delete out;
 	return nullptr;
     }
     if ( eng.nrFailedPositions() > 0 )
-	std::printf( "  %lld trace(s) without result\n",
-		     (long long)eng.nrFailedPositions() );
-    return out;
+    {
+	err = BufferString( "", eng.nrFailedPositions(),
+			    " trace(s) without result" );
+	return nullptr;
+    }
+    return out.clone();
 }
 
 // Every line of the data set must have a readable geometry and readable
@@ -195,15 +194,205 @@ bool checkInputs( const IOObj& seis2d, const TypeSet<Pos::GeomID>& gids )
 } // namespace
 
 
+namespace
+{
+
+// The names of one kind in the survey, quoted, for a refusal.
+BufferString entryNames( const IOObjContext& ctxt )
+{
+    ManagedObjectSet<IOObj> objs;
+    IOM().getEntries( ctxt, objs );
+    BufferStringSet nms;
+    for ( const auto* obj : objs )
+	nms.add( BufferString("'",obj->name(),"'") );
+    return nms.isEmpty() ? BufferString( "none" ) : nms.cat( ", " );
+}
+
+
+// The path as the file system resolves it, for telling two spellings of one
+// file apart from two files.
+BufferString resolvedPath( const char* fnm )
+{
+    const FilePath fp( fnm );
+    BufferString full = fp.isAbsolute() ? fp.fullPath()
+		: FilePath( File::getCurrentPath().buf(), fnm ).fullPath();
+    char* res = ::realpath( full.buf(), nullptr );
+    if ( !res )
+    {
+	const FilePath ffp( full.buf() );
+	res = ::realpath( ffp.pathOnly().buf(), nullptr );
+	if ( res )
+	    full = FilePath( res, ffp.fileName().buf() ).fullPath();
+    }
+    else
+	full = res;
+    std::free( res );
+    return full;
+}
+
+
+/* The outputs of one run: every file and both data-store objects are
+   written under temporary names beside their targets and put in place
+   together by commit(), after everything else succeeded. Until then, and
+   on any failure, the outputs of an earlier run stay as they were; the
+   temporary names of a killed run go at the next run. */
+class MistieOutputSet
+{
+public:
+			~MistieOutputSet()	{ discard(); }
+
+    // The temporary path to write instead of fnm.
+    BufferString	addFile( const char* fnm )
+			{
+			    files_.add( fnm );
+			    temps_.add( File::tempNameBeside(fnm) );
+			    return temps_.last();
+			}
+    // A clone of the entry whose data is written beside its own.
+    const IOObj&	addSeismic( const IOObj& target )
+			{
+			    staleTempsBeside( target );
+			    seis_ = target.clone();
+			    seisstage_ = target.clone();
+			    seisstage_->setFileName( File::tempNameBeside(
+					target.mainFileName().buf()) );
+			    return *seisstage_;
+			}
+    // The file to write the horizon of the entry into.
+    BufferString	addHorizon( const IOObj& target )
+			{
+			    staleTempsBeside( target );
+			    hor_ = target.clone();
+			    horstage_ = File::tempNameBeside(
+					target.mainFileName().buf() );
+			    return horstage_;
+			}
+    bool		commit(BufferString& errmsg);
+
+protected:
+    BufferStringSet	files_, temps_;
+    PtrMan<IOObj>	seis_, seisstage_, hor_;
+    BufferString	horstage_;
+    bool		committed_ = false;
+
+    void		discard();
+    static void		staleTempsBeside( const IOObj& obj )
+			{
+			    File::removeStaleTemps( FilePath(
+				obj.mainFileName().buf()).pathOnly().buf() );
+			}
+};
+
+
+bool MistieOutputSet::commit( BufferString& errmsg )
+{
+    // Everything is checked to be there first: a rename cannot then fail
+    // half-way for a missing piece.
+    for ( const auto& tmp : temps_ )
+	if ( !File::isFile(tmp.buf()) )
+	    { errmsg = BufferString( "'", tmp, "' was not written" );
+	      return false; }
+    const BufferString seisdir = seis_ ? seis_->mainFileName()
+				       : BufferString();
+    const BufferString seistmp = seisstage_ ? seisstage_->mainFileName()
+					    : BufferString();
+    if ( seis_ && !File::isDirectory(seistmp.buf()) )
+	{ errmsg = BufferString( "'", seistmp, "' was not written" );
+	  return false; }
+    if ( hor_ && !File::isFile(horstage_.buf()) )
+	{ errmsg = BufferString( "'", horstage_, "' was not written" );
+	  return false; }
+
+    committed_ = true;
+    auto fail = [&errmsg]( const char* from, const char* to )
+    {
+	errmsg = BufferString( "cannot rename '", from, "' to '" )
+		.add( to ).add( "': " ).add( std::strerror(errno) );
+	return false;
+    };
+    bool hadseis = false;
+    if ( seis_ )
+    {
+	hadseis = File::isDirectory( seisdir.buf() );
+	BufferString err;
+	if ( hadseis )
+	{
+	    if ( !File::exchange(seistmp.buf(),seisdir.buf(),err) )
+		{ errmsg = err; committed_ = false; return false; }
+	}
+	else if ( ::rename(seistmp.buf(),seisdir.buf()) != 0 )
+	    { committed_ = false; return fail( seistmp.buf(), seisdir.buf() ); }
+    }
+    if ( hor_ )
+    {
+	const BufferString hfnm = hor_->mainFileName();
+	if ( ::rename(horstage_.buf(),hfnm.buf()) != 0 )
+	    return fail( horstage_.buf(), hfnm.buf() );
+    }
+    for ( int idx=0; idx<files_.size(); idx++ )
+	if ( ::rename(temps_.get(idx).buf(),files_.get(idx).buf()) != 0 )
+	    return fail( temps_.get(idx).buf(), files_.get(idx).buf() );
+    for ( const auto& fnm : files_ )
+	File::syncDir( FilePath(fnm.buf()).pathOnly().buf() );
+    if ( seis_ )
+    {
+	File::syncDir( FilePath(seisdir.buf()).pathOnly().buf() );
+	IOM().setDataComplete( seis_->key() );
+	if ( hadseis )	// the earlier data set, swapped out
+	    File::removeDir( seistmp.buf() );
+    }
+    if ( hor_ )
+    {
+	File::syncDir( FilePath(hor_->mainFileName().buf()).pathOnly().buf() );
+	IOM().setDataComplete( hor_->key() );
+    }
+    return true;
+}
+
+
+void MistieOutputSet::discard()
+{
+    if ( committed_ )
+	return;
+    for ( const auto& tmp : temps_ )
+	File::remove( tmp.buf() );
+    if ( seisstage_ )
+	File::removeDir( seisstage_->mainFileName().buf() );
+    if ( !horstage_.isEmpty() )
+	File::remove( horstage_.buf() );
+}
+
+
+// Lines of the data set that the corrections do not hold.
+BufferString linesWithoutEntry( const TypeSet<Pos::GeomID>& gids,
+				const MistieCorrectionData& cor )
+{
+    BufferStringSet missing;
+    for ( const auto& gid : gids )
+    {
+	const BufferString lnm = Survey::GM().getName( gid );
+	if ( cor.getIndex(lnm) < 0 )
+	    missing.add( BufferString("'",lnm,"'") );
+    }
+    return missing.cat( ", " );
+}
+
+} // namespace
+
+
 int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		       const char* reflinenm, const char* outdir,
 		       double* reduction, const MistieWorkflowOptions& opts )
 {
-    PtrMan<IOObj> seis2d = firstEntry( SeisTrc2DTranslatorGroup::ioContext(),
-				       seis2dnm );
+    const IOObjContext& ctxt2d = SeisTrc2DTranslatorGroup::ioContext();
+    PtrMan<IOObj> seis2d = firstEntry( ctxt2d, seis2dnm );
     if ( !seis2d )
     {
-	std::printf( "mistie: no 2D seismic data set in the survey\n" );
+	if ( seis2dnm && *seis2dnm )
+	    std::printf( "mistie: no 2D seismic data set '%s' in the survey; it"
+			 " has: %s\n", seis2dnm, entryNames(ctxt2d).buf() );
+	else
+	    std::printf( "mistie: no 2D seismic data set in the survey\n" );
 	return 1;
     }
     const Seis2DDataSet ds( *seis2d );
@@ -217,27 +406,115 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     }
     if ( !checkInputs(*seis2d,gids) )
 	return 1;
-    PtrMan<IOObj> hor = firstEntry( EMHorizon2DTranslatorGroup::ioContext(),
-				    horizonnm );
+    const IOObjContext& ctxthor = EMHorizon2DTranslatorGroup::ioContext();
+    PtrMan<IOObj> hor = firstEntry( ctxthor, horizonnm );
     if ( horizonnm && *horizonnm && !hor )
     {
-	std::printf( "mistie: no 2D horizon '%s' in the survey\n", horizonnm );
+	std::printf( "mistie: no 2D horizon '%s' in the survey; it has: %s\n",
+		     horizonnm, entryNames(ctxthor).buf() );
 	return 1;
     }
+    PtrMan<IOObj> seis3d = opts.with3d_
+	? firstEntry( SeisTrcTranslatorGroup::ioContext(), nullptr ) : nullptr;
+    if ( seis3d )
+    {
+	const SeisIOObjInfo info3d( seis3d.ptr() );
+	if ( !info3d.isOK() )
+	{
+	    std::printf( "mistie: %s\n", info3d.errMsg().getFullString() );
+	    return 1;
+	}
+    }
 
+    BufferStringSet refnames;
+    for ( const auto& gid : gids )
+	refnames.add( Survey::GM().getName(gid) );
+    if ( seis3d )
+	refnames.add( BufferString("3D_",seis3d->name()) );
+    BufferString refline( reflinenm );
+    if ( !refline.isEmpty() && !refnames.isPresent(refline) )
+    {
+	BufferStringSet quoted;
+	for ( const auto& nm : refnames )
+	    quoted.add( BufferString("'",nm,"'") );
+	std::printf( "mistie: the reference line '%s' is not a line of '%s'%s;"
+		     " the lines are: %s\n", refline.buf(), seis2d->name().buf(),
+		     seis3d ? " or its 3D volume" : "", quoted.cat(", ").buf() );
+	return 1;
+    }
+    if ( refline.isEmpty() )
+	refline = seis3d ? refnames.last() : refnames.first();
+
+    // Every output place is checked before the work starts
     BufferString dir( outdir );
     if ( dir.isEmpty() )
+    {
 	dir = FilePath( IOM().surveyDir().buf(), MistieData::defDirStr() )
 		.fullPath();
+	if ( !File::isDirectory(dir.buf()) && !File::createDir(dir.buf()) )
+	{
+	    std::printf( "mistie: cannot create the folder '%s'\n", dir.buf() );
+	    return 1;
+	}
+    }
+    // A new output folder is made, in a folder that exists
+    const bool newdir = !File::isDirectory( dir.buf() );
+    const BufferString dirparent = FilePath( resolvedPath(dir).buf() )
+					.pathOnly();
+    if ( newdir && (File::exists(dir.buf())
+		    || !File::isDirectory(dirparent.buf())) )
+    {
+	std::printf( "mistie: the output folder '%s' %s\n", dir.buf(),
+		     File::exists(dir.buf()) ? "is not a folder"
+		     : BufferString("cannot be made: the folder '",dirparent,
+				    "' does not exist").buf() );
+	return 1;
+    }
     const BufferString misfnm = FilePath( dir.buf(), "misties.mistie" )
 					.fullPath();
     const BufferString corfnm = FilePath( dir.buf(), "misties.miscor" )
 					.fullPath();
     const BufferString afterfnm = FilePath( dir.buf(),
 				"misties_corrected.mistie" ).fullPath();
+    BufferStringSet writedirs( { newdir ? dirparent.buf() : dir.buf() } );
+    if ( !opts.dashboard_.isEmpty() )
+    {
+	const BufferString page = resolvedPath( opts.dashboard_ );
+	for ( const auto* fnm : { &misfnm, &corfnm, &afterfnm } )
+	    if ( page == resolvedPath(*fnm) )
+	    {
+		std::printf( "mistie: the dashboard page '%s' would replace the"
+			     " output '%s'; give the page another name\n",
+			     opts.dashboard_.buf(), fnm->buf() );
+		return 1;
+	    }
+	const BufferString pagedir = FilePath( page.buf() ).pathOnly();
+	if ( File::isDirectory(page.buf()) || !File::isDirectory(pagedir.buf()) )
+	{
+	    std::printf( "mistie: the dashboard page '%s' %s\n",
+			 opts.dashboard_.buf(),
+			 File::isDirectory(page.buf()) ? "is a folder"
+			 : BufferString("cannot be made: no folder '",pagedir,
+					"'").buf() );
+	    return 1;
+	}
+	writedirs.addIfNew( pagedir );
+    }
+    for ( const auto& wdir : writedirs )
+	if ( !File::isWritable(wdir.buf()) )
+	{
+	    std::printf( "mistie: cannot write into the folder '%s': %s\n",
+			 wdir.buf(), std::strerror(errno) );
+	    return 1;
+	}
+
     const BufferString corrnm( seis2d->name(), " mistie corrected" );
     const BufferString corrhornm( hor ? hor->name().buf() : "",
 				  " mistie corrected" );
+    PtrMan<IOObj> oldseis = IOM().getLocal( corrnm.buf(),
+				    SeisTrc2DTranslatorGroup::sGroupName() );
+    PtrMan<IOObj> oldhor = hor ? IOM().getLocal( corrhornm.buf(),
+			    EMHorizon2DTranslatorGroup::sGroupName() ) : nullptr;
     if ( !opts.overwrite_ )
     {
 	BufferStringSet existing;
@@ -245,12 +522,8 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 				  &opts.dashboard_ } )
 	    if ( !fnm->isEmpty() && File::exists(fnm->buf()) )
 		existing.add( BufferString("'",*fnm,"'") );
-	PtrMan<IOObj> oldseis = IOM().getLocal( corrnm.buf(),
-				    SeisTrc2DTranslatorGroup::sGroupName() );
 	if ( oldseis )
 	    existing.add( BufferString("2D data set '",corrnm,"'") );
-	PtrMan<IOObj> oldhor = hor ? IOM().getLocal( corrhornm.buf(),
-			    EMHorizon2DTranslatorGroup::sGroupName() ) : nullptr;
 	if ( oldhor )
 	    existing.add( BufferString("2D horizon '",corrhornm,"'") );
 	if ( !existing.isEmpty() )
@@ -261,6 +534,15 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 	    return 1;
 	}
     }
+    if ( newdir && !File::createDir(dir.buf()) )
+    {
+	std::printf( "mistie: cannot create the folder '%s'\n", dir.buf() );
+	return 1;
+    }
+    // What killed runs left beside the outputs
+    writedirs.addIfNew( dir );
+    for ( const auto& wdir : writedirs )
+	File::removeStaleTemps( wdir.buf() );
 
     TextTaskRunner taskr( true );
     BendPointFinder2DGeomSet bpfinder( gids );
@@ -276,27 +558,10 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     const StepInterval<float> zrg = SI().zRange( false );
     const Interval<float> zgate( zrg.start, zrg.stop );
     const float maxshift = 20.f * zrg.step;
-    PtrMan<IOObj> seis3d = opts.with3d_
-	? firstEntry( SeisTrcTranslatorGroup::ioContext(), nullptr ) : nullptr;
-    if ( seis3d )
-    {
-	const SeisIOObjInfo info3d( seis3d.ptr() );
-	if ( !info3d.isOK() )
-	{
-	    std::printf( "mistie: %s\n", info3d.errMsg().getFullString() );
-	    return 1;
-	}
-    }
     MistieData ties;
     if ( !estimateTies(*seis2d,seis3d.ptr(),crossings,bpfinder.bendPoints(),
 		       zgate,maxshift,taskr,ties) )
 	{ std::printf( "mistie: estimation failed\n" ); return 1; }
-
-    BufferString refline( reflinenm );
-    if ( refline.isEmpty() && seis3d )
-	refline.add( "3D_" ).add( seis3d->name() );
-    if ( refline.isEmpty() )
-	refline = Survey::GM().getName( gids[0] );
 
     int nrmeasured = 0;
     for ( int idx=0; idx<ties.size(); idx++ )
@@ -304,8 +569,8 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     std::printf( "Ties: %d (%d measured) on %d lines, data set '%s'\n",
 		 ties.size(), nrmeasured, gids.size(), seis2d->name().buf() );
 
-    File::createDir( dir );
-    if ( !ties.write(misfnm) )
+    MistieOutputSet outs;
+    if ( !ties.write(outs.addFile(misfnm)) )
     {
 	std::printf( "mistie: %s\n", ties.errMsg().buf() );
 	return 1;
@@ -316,7 +581,15 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     cor.computeZCor( ties, refs, 0.3f, 200, 0.75f, 1e-4f );
     cor.computePhaseCor( ties, refs, 0.3f, 200, 0.75f, 1e-3f );
     cor.computeAmpCor( ties, refs, 0.3f, 200, 0.75f, 1e-5f );
-    if ( !cor.write(corfnm) )
+    const BufferString nocor = linesWithoutEntry( gids, cor );
+    if ( !nocor.isEmpty() )
+    {
+	std::printf( "mistie: no correction for the line(s) %s: they have no"
+		     " measured tie with the others\n", nocor.buf() );
+	return 1;
+    }
+    const BufferString cortmp = outs.addFile( corfnm );
+    if ( !cor.write(cortmp) )
     {
 	std::printf( "mistie: %s\n", cor.errMsg().buf() );
 	return 1;
@@ -324,32 +597,27 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 
     std::printf( "Reference: %s\nTies: %s\nCorrections: %s\n", refline.buf(),
 		 misfnm.buf(), corfnm.buf() );
-    if ( !opts.dashboard_.isEmpty() )
-    {
-	MistieDashboard::Input inp( ties, cor );
-	inp.zunit_ = SI().zDomain().unitStr( true );
-	BufferString err;
-	if ( !MistieDashboard::write(inp,opts.dashboard_,err) )
-	{
-	    std::printf( "mistie: dashboard: %s\n", err.buf() );
-	    return 1;
-	}
-	std::printf( "Dashboard: %s\n", opts.dashboard_.buf() );
-    }
     for ( int idx=0; idx<cor.size(); idx++ )
 	std::printf( "  %-24s Z %9.3f  phase %8.2f  amplitude %7.4f\n",
 		     cor.getDataName(idx).buf(), cor.getZCor(idx),
 		     cor.getPhaseCor(idx), cor.getAmpCor(idx) );
 
+    PtrMan<IOObj> seisentry = oldseis ? oldseis->clone()
+				      : IOM().createEntry( ctxt2d, corrnm );
+    if ( !seisentry )
+    {
+	std::printf( "mistie: cannot make the data set '%s': %s\n",
+		     corrnm.buf(), IOM().errMsg().buf() );
+	return 1;
+    }
     BufferString err;
-    PtrMan<IOObj> corrected = applyToSeismic( *seis2d, corfnm, corrnm, taskr,
-					      err );
+    PtrMan<IOObj> corrected = applyToSeismic( *seis2d, cortmp,
+				outs.addSeismic(*seisentry), taskr, err );
     if ( !corrected )
     {
 	std::printf( "mistie: correcting the seismic failed: %s\n", err.buf() );
 	return 1;
     }
-    std::printf( "Seismic: corrected copy '%s' written\n", corrnm.buf() );
 
     // The ties measured again on the corrected lines
     MistieData after;
@@ -357,11 +625,54 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		       bpfinder.bendPoints(),zgate,maxshift,taskr,after) )
 	{ std::printf( "mistie: estimation on the corrected data failed\n" );
 	  return 1; }
-    if ( !after.write(afterfnm) )
+    if ( !after.write(outs.addFile(afterfnm)) )
     {
 	std::printf( "mistie: %s\n", after.errMsg().buf() );
 	return 1;
     }
+
+    if ( !opts.dashboard_.isEmpty() )
+    {
+	MistieDashboard::Input inp( ties, cor );
+	inp.zunit_ = SI().zDomain().unitStr( true );
+	if ( !MistieDashboard::write(inp,outs.addFile(opts.dashboard_),err) )
+	{
+	    std::printf( "mistie: dashboard: %s\n", err.buf() );
+	    return 1;
+	}
+    }
+
+    if ( hor )
+    {
+	PtrMan<IOObj> horentry = oldhor ? oldhor->clone()
+					: IOM().createEntry( ctxthor, corrhornm );
+	if ( !horentry )
+	{
+	    std::printf( "mistie: cannot make the 2D horizon '%s': %s\n",
+			 corrhornm.buf(), IOM().errMsg().buf() );
+	    return 1;
+	}
+	MistieApplyToHorizon2D apply( hor->key(), horentry->key(), gids,
+				      cortmp );
+	apply.setOutputFile( outs.addHorizon(*horentry) );
+	if ( !TaskRunner::execute(&taskr,apply) )
+	{
+	    std::printf( "mistie: correcting the horizon '%s' failed: %s\n",
+			 hor->name().buf(), apply.errMsg().isEmpty()
+			 ? "see the log above" : apply.errMsg().buf() );
+	    return 1;
+	}
+    }
+
+    if ( !outs.commit(err) )
+    {
+	std::printf( "mistie: the outputs cannot be put in place: %s\n",
+		     err.buf() );
+	return 1;
+    }
+    if ( !opts.dashboard_.isEmpty() )
+	std::printf( "Dashboard: %s\n", opts.dashboard_.buf() );
+    std::printf( "Seismic: corrected copy '%s' written\n", corrnm.buf() );
 
     const MistieCorrectionData none;
     const RMS before = tieRMS( ties, none );
@@ -377,19 +688,9 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		 "Ties on the corrected data: %s\n", before.z_,
 		 SI().zDomain().unitStr(), measured.z_,
 		 SI().zDomain().unitStr(), 100.*red, afterfnm.buf() );
-
     if ( hor )
-    {
-	PtrMan<IOObj> outhor = IOM().createEntry(
-		EMHorizon2DTranslatorGroup::ioContext(), corrhornm );
-	MistieApplyToHorizon2D apply( hor->key(),
-				      outhor ? outhor->key() : MultiID::udf(),
-				      gids, corfnm );
-	const bool ok = outhor && TaskRunner::execute( &taskr, apply );
-	std::printf( "Horizon '%s': %s\n", hor->name().buf(),
-		     ok ? "corrected copy written" : "correction FAILED" );
-	if ( !ok ) return 1;
-    }
+	std::printf( "Horizon '%s': corrected copy written\n",
+		     hor->name().buf() );
     else
 	std::printf( "No 2D horizon in the survey: no horizon corrected\n" );
     return 0;
