@@ -29,6 +29,7 @@
 #include "mistiecorrectiondata.h"
 #include "mistiedashboard.h"
 #include "mistieestimator.h"
+#include "outputclaim.h"
 #include "seisioobjinfo.h"
 #include "seisseldata.h"
 #include "survgeom2d.h"
@@ -38,7 +39,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace
 {
@@ -267,7 +271,8 @@ public:
 					target.mainFileName().buf() );
 			    return horstage_;
 			}
-    bool		commit(BufferString& errmsg);
+    // Under a lock on lockdir.
+    bool		commit(const char* lockdir,BufferString& errmsg);
 
 protected:
     BufferStringSet	files_, temps_;
@@ -284,8 +289,26 @@ protected:
 };
 
 
-bool MistieOutputSet::commit( BufferString& errmsg )
+// Commits of runs into one folder one after the other: the last to finish
+// wins whole.
+class FolderLock
 {
+public:
+    FolderLock( const char* dir )
+	: fd_(::open(dir,O_RDONLY|O_DIRECTORY|O_CLOEXEC))
+    {
+	while ( fd_ >= 0 && ::flock(fd_,LOCK_EX) != 0 && errno == EINTR )
+	    {}
+    }
+    ~FolderLock()	{ if ( fd_ >= 0 ) ::close( fd_ ); }
+private:
+    int fd_;
+};
+
+
+bool MistieOutputSet::commit( const char* lockdir, BufferString& errmsg )
+{
+    const FolderLock lock( lockdir );
     // Everything is checked to be there first: a rename cannot then fail
     // half-way for a missing piece.
     for ( const auto& tmp : temps_ )
@@ -511,28 +534,46 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     const BufferString corrnm( seis2d->name(), " mistie corrected" );
     const BufferString corrhornm( hor ? hor->name().buf() : "",
 				  " mistie corrected" );
-    PtrMan<IOObj> oldseis = IOM().getLocal( corrnm.buf(),
-				    SeisTrc2DTranslatorGroup::sGroupName() );
-    PtrMan<IOObj> oldhor = hor ? IOM().getLocal( corrhornm.buf(),
-			    EMHorizon2DTranslatorGroup::sGroupName() ) : nullptr;
-    if ( !opts.overwrite_ )
+    // Claimed before the work: a second run for them is refused while this
+    // one lives, unless both replace (the last to finish then wins whole).
+    BufferStringSet existing;
+    auto claimed = [&existing]( const OutputClaim& claim, const char* what )
     {
-	BufferStringSet existing;
+	if ( claim.isOK() )
+	    return true;
+	if ( claim.exists() )
+	{
+	    existing.add( BufferString(what,claim.isBeingMade()
+			  ? " (another run is making it)" : "") );
+	    return true;
+	}
+	std::printf( "mistie: %s\n", claim.errMsg().buf() );
+	return false;
+    };
+    const OutputClaim dirclaim( dir, opts.overwrite_, false );
+    PtrMan<OutputClaim> pageclaim = opts.dashboard_.isEmpty() ? nullptr
+		: new OutputClaim( opts.dashboard_, opts.overwrite_, false );
+    const OutputClaim seisclaim( ctxt2d, corrnm, opts.overwrite_ );
+    PtrMan<OutputClaim> horclaim = hor
+		? new OutputClaim( ctxthor, corrhornm, opts.overwrite_ ) : nullptr;
+    if ( !claimed(dirclaim,BufferString("folder '",dir,"'"))
+      || (pageclaim && !claimed(*pageclaim,BufferString("'",
+				 opts.dashboard_,"'")))
+      || !claimed(seisclaim,BufferString("2D data set '",corrnm,"'"))
+      || (horclaim && !claimed(*horclaim,BufferString("2D horizon '",
+				 corrhornm,"'"))) )
+	return 1;
+    if ( !opts.overwrite_ )
 	for ( const auto* fnm : { &misfnm, &corfnm, &afterfnm,
 				  &opts.dashboard_ } )
 	    if ( !fnm->isEmpty() && File::exists(fnm->buf()) )
 		existing.add( BufferString("'",*fnm,"'") );
-	if ( oldseis )
-	    existing.add( BufferString("2D data set '",corrnm,"'") );
-	if ( oldhor )
-	    existing.add( BufferString("2D horizon '",corrhornm,"'") );
-	if ( !existing.isEmpty() )
-	{
-	    std::printf( "mistie: outputs of an earlier run exist (give "
-			 "--overwrite to replace them): %s\n",
-			 existing.cat(", ").buf() );
-	    return 1;
-	}
+    if ( !existing.isEmpty() )
+    {
+	std::printf( "mistie: outputs of an earlier run exist (give "
+		     "--overwrite to replace them): %s\n",
+		     existing.cat(", ").buf() );
+	return 1;
     }
     if ( newdir && !File::createDir(dir.buf()) )
     {
@@ -602,17 +643,9 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		     cor.getDataName(idx).buf(), cor.getZCor(idx),
 		     cor.getPhaseCor(idx), cor.getAmpCor(idx) );
 
-    PtrMan<IOObj> seisentry = oldseis ? oldseis->clone()
-				      : IOM().createEntry( ctxt2d, corrnm );
-    if ( !seisentry )
-    {
-	std::printf( "mistie: cannot make the data set '%s': %s\n",
-		     corrnm.buf(), IOM().errMsg().buf() );
-	return 1;
-    }
     BufferString err;
     PtrMan<IOObj> corrected = applyToSeismic( *seis2d, cortmp,
-				outs.addSeismic(*seisentry), taskr, err );
+				outs.addSeismic(*seisclaim.ioObj()), taskr, err );
     if ( !corrected )
     {
 	std::printf( "mistie: correcting the seismic failed: %s\n", err.buf() );
@@ -644,17 +677,10 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 
     if ( hor )
     {
-	PtrMan<IOObj> horentry = oldhor ? oldhor->clone()
-					: IOM().createEntry( ctxthor, corrhornm );
-	if ( !horentry )
-	{
-	    std::printf( "mistie: cannot make the 2D horizon '%s': %s\n",
-			 corrhornm.buf(), IOM().errMsg().buf() );
-	    return 1;
-	}
-	MistieApplyToHorizon2D apply( hor->key(), horentry->key(), gids,
+	const IOObj& horentry = *horclaim->ioObj();
+	MistieApplyToHorizon2D apply( hor->key(), horentry.key(), gids,
 				      cortmp );
-	apply.setOutputFile( outs.addHorizon(*horentry) );
+	apply.setOutputFile( outs.addHorizon(horentry) );
 	if ( !TaskRunner::execute(&taskr,apply) )
 	{
 	    std::printf( "mistie: correcting the horizon '%s' failed: %s\n",
@@ -664,7 +690,7 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 	}
     }
 
-    if ( !outs.commit(err) )
+    if ( !outs.commit(dir,err) )
     {
 	std::printf( "mistie: the outputs cannot be put in place: %s\n",
 		     err.buf() );
