@@ -23,19 +23,25 @@ BufferString& baseSetting()
 const char* sDefCdnBase = "https://";
 
 // The pinned libraries: address below the base and integrity hash.
-struct Library { const char* path_; const char* sri_; };
+// loaded_: what the page finds once a script library has run.
+struct Library { const char* path_; const char* sri_; const char* loaded_; };
 const Library sNvd3Css = { "cdnjs.cloudflare.com/ajax/libs/nvd3/1.8.6/nv.d3.css",
-    "sha384-ENmgqzvIT7sGLK65hXZJWQd1lm8bV4yk2inZGa39B2AZuo1pJnR3D9Tk0SEEpm63" };
+    "sha384-ENmgqzvIT7sGLK65hXZJWQd1lm8bV4yk2inZGa39B2AZuo1pJnR3D9Tk0SEEpm63",
+    nullptr };
 const Library sDataTablesCss = {
     "cdn.datatables.net/1.10.19/css/jquery.dataTables.css",
-    "sha384-5rs3TW6PwsY2h9BRKCseqTmaZHfkyWwUGke+nrhvuUR/4EQ5+uTafb4Qr1j7sZXt" };
+    "sha384-5rs3TW6PwsY2h9BRKCseqTmaZHfkyWwUGke+nrhvuUR/4EQ5+uTafb4Qr1j7sZXt",
+    nullptr };
 const Library sJQuery = { "code.jquery.com/jquery-3.4.1.min.js",
-    "sha384-vk5WoKIaW/vJyUAd9n/wmopsmNhiy+L2Z+SBxGYnUkunIxVxAv/UtMOhba/xskxh" };
+    "sha384-vk5WoKIaW/vJyUAd9n/wmopsmNhiy+L2Z+SBxGYnUkunIxVxAv/UtMOhba/xskxh",
+    "window.jQuery" };
 const Library sPlotly = { "cdn.plot.ly/plotly-1.58.5.min.js",
-    "sha384-W7FXNbEY44RgDK8MunBe4gETSKi3Qo2bJAXX3PH8v5l3hdabFb9dbCIn3X69OFjX" };
+    "sha384-W7FXNbEY44RgDK8MunBe4gETSKi3Qo2bJAXX3PH8v5l3hdabFb9dbCIn3X69OFjX",
+    "window.Plotly" };
 const Library sDataTables = {
     "cdn.datatables.net/1.10.19/js/jquery.dataTables.js",
-    "sha384-d1rmUC0amcV9pIaVp7i0mec8ZkwVaW4/kj9Hu6yRjHu8/HzSn0E2VoUrDdDJjylG" };
+    "sha384-d1rmUC0amcV9pIaVp7i0mec8ZkwVaW4/kj9Hu6yRjHu8/HzSn0E2VoUrDdDJjylG",
+    "window.jQuery && jQuery.fn.dataTable" };
 
 // For the base inside an attribute value.
 std::string attrEscaped( const char* s )
@@ -62,7 +68,8 @@ std::string address( const std::string& base, const Library& lib )
 }
 
 // The page's own script: reads labels and misties, which the data part
-// defines. Names go in as text: DataTables renders them as text and
+// defines, and libraryLoaded, one test per library script in the order of
+// their elements. Names go in as text: DataTables renders them as text and
 // Plotly gets them HTML-escaped.
 const char* sInlineScript =
 "function arrayColumn(arr, n) {\n"
@@ -72,22 +79,49 @@ const char* sInlineScript =
 "  return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;')\n"
 "    .replace(/>/g, '&gt;').replace(/\"/g, '&quot;').replace(/'/g, '&#39;');\n"
 "}\n"
-"$(document).ready(function() {\n"
+"// Without its libraries (no internet, no local copy) the page says so.\n"
+"function missingLibraries() {\n"
+"  var res = [];\n"
+"  var scripts = document.querySelectorAll('script[src]');\n"
+"  for (var i = 0; i < scripts.length; i++)\n"
+"    if (!libraryLoaded[i]()) res.push(scripts[i].getAttribute('src'));\n"
+"  return res;\n"
+"}\n"
+"function showMissing(addresses) {\n"
+"  var list = document.getElementById('mistie_offline_addresses');\n"
+"  addresses.forEach(function(a) {\n"
+"    var item = document.createElement('li');\n"
+"    item.textContent = a;\n"
+"    list.appendChild(item);\n"
+"  });\n"
+"  document.getElementById('mistie_offline').hidden = false;\n"
+"  ['mistie_histograms', 'mistie_crossplot'].forEach(function(id) {\n"
+"    document.getElementById(id).style.display = 'none'; });\n"
+"}\n"
+"// Rounded to zero, a small negative number would show as -0.00.\n"
+"function withoutNegativeZero(v) {\n"
+"  return typeof v === 'number' && Number(v.toFixed(2)) === 0 ? 0 : v;\n"
+"}\n"
+"function drawPage() {\n"
 "  var withcor = labels.length > 10;\n"
 "  var columns = labels.map(function(l) { return { title: escapeHtml(l) }; });\n"
 "  var numcols = [];\n"
 "  for (var i = 4; i <= (withcor ? 12 : 9); i++) numcols.push(i);\n"
 "  var names = misties.map(function(row) {\n"
 "    return escapeHtml(row[0] + '/' + row[2]); });\n"
+"  var number = $.fn.dataTable.render.number('', '.', 2);\n"
 "  $('#mistie_table').DataTable({\n"
 "    data: misties,\n"
 "    columns: columns,\n"
+"    dom: 'lfr<\"mistie_scroll\"t>ip',\n"
 "    columnDefs: [\n"
 "      { targets: [0, 2], render: $.fn.dataTable.render.text() },\n"
 "      { targets: numcols, className: 'dt-body-right',\n"
-"        render: $.fn.dataTable.render.number('', '.', 2) }\n"
+"        render: { display: function(d) {\n"
+"          return number.display(withoutNegativeZero(d)); } } }\n"
 "    ]\n"
 "  });\n"
+"  var config = { responsive: true };\n"
 "  function histogram(div, col, binsize) {\n"
 "    var traces = [{ x: arrayColumn(misties, col), type: 'histogram',\n"
 "      name: 'Before Correction', autobinx: false, xbins: { size: binsize },\n"
@@ -99,7 +133,7 @@ const char* sInlineScript =
 "    Plotly.newPlot(div, traces, { barmode: 'overlay', showlegend: true,\n"
 "      xaxis: { title: { text: escapeHtml(labels[col]) } },\n"
 "      yaxis: { title: { text: 'Count' } },\n"
-"      legend: { x: 0.5, y: 1.2 } });\n"
+"      legend: { x: 0.5, y: 1.2 } }, config);\n"
 "  }\n"
 "  histogram('zmistie', 6, 1.0);\n"
 "  histogram('phasemistie', 7, 10.0);\n"
@@ -117,8 +151,26 @@ const char* sInlineScript =
 "             yaxis: { title: { text: escapeHtml(labels[7]) } },\n"
 "             zaxis: { title: { text: escapeHtml(labels[8]) } } },\n"
 "    margin: { l: 0, r: 0, b: 0, t: 0 }, showlegend: true,\n"
-"    legend: { x: 0.5, y: 1.0 } });\n"
-"});\n";
+"    legend: { x: 0.5, y: 1.0 },\n"
+"    // Without a top margin a flat tool bar would cover the legend.\n"
+"    modebar: { orientation: 'v' } }, config);\n"
+"}\n"
+"var missing = missingLibraries();\n"
+"if (missing.length)\n"
+"  showMissing(missing);\n"
+"else\n"
+"  $(document).ready(drawPage);\n";
+
+// Readable on a narrow screen: the table scrolls in its own box and the
+// histograms wrap to one per row.
+const char* sStyle =
+"<style>\n"
+"#mistie_offline { border: 2px solid #b00000; background: #fff0f0;\n"
+"  padding: 0 1em; margin-bottom: 1em; overflow-wrap: anywhere; }\n"
+".mistie_scroll { overflow-x: auto; clear: both; }\n"
+"#mistie_histograms tr { display: flex; flex-wrap: wrap; }\n"
+"#mistie_histograms td { flex: 1 1 340px; min-width: 0; }\n"
+"</style>\n";
 
 std::string removeLineBreaks( const char* s )
 {
@@ -197,6 +249,8 @@ std::string MistieDashboard::jsonNumber( double v )
 {
     if ( !std::isfinite(v) || std::fabs(v) >= 1e30 )
 	return "null";
+    if ( v == 0 )
+	return "0";	// also -0, which the page would print as such
     return OD::numText( v );
 }
 
@@ -205,6 +259,8 @@ std::string MistieDashboard::jsonNumber( float v )
 {
     if ( !std::isfinite(v) || std::fabs(v) >= 1e30f )
 	return "null";
+    if ( v == 0 )
+	return "0";	// also -0, which the page would print as such
     return OD::numText( v );
 }
 
@@ -223,17 +279,33 @@ std::string MistieDashboard::templatePart()
 	"<html lang=\"en\">\n"
 	"<head>\n"
 	"<meta charset=\"utf-8\">\n"
+	"<meta name=\"viewport\" content=\"width=device-width, "
+	"initial-scale=1\">\n"
 	"<title>Mistie Dashboard</title>\n";
     res += "<link rel=\"stylesheet\" href=\"" + address(base,sNvd3Css) + ">\n";
     res += "<link rel=\"stylesheet\" href=\"" + address(base,sDataTablesCss)
 	 + ">\n";
+    res += sStyle;
     res +=
 	"</head>\n"
 	"<body>\n"
 	"<h1>MISTIE REPORT</h1>\n"
+	"<div id=\"mistie_offline\" role=\"alert\" hidden>\n"
+	"<p>The table and the charts of this page cannot be shown: their "
+	"libraries could not be loaded from</p>\n"
+	"<ul id=\"mistie_offline_addresses\"></ul>\n"
+	"<p>Without internet access, keep a copy of these files on this "
+	"network and set the environment variable ";
+    res += sKeyCdnBaseEnv();
+    res += " to the folder or address that holds it (in the same layout, "
+	"for example file:///opt/mistie_libs/ holding "
+	"code.jquery.com/jquery-3.4.1.min.js and the others), then write the "
+	"dashboard again.</p>\n"
+	"</div>\n"
 	"<table id=\"mistie_table\" class=\"display\" width=\"100%\"></table>\n"
 	"<br>\n"
-	"<table style=\"width:100%; border:2px solid black\">\n"
+	"<table id=\"mistie_histograms\" "
+	"style=\"width:100%; border:2px solid black\">\n"
 	"<caption>MISTIE HISTOGRAMS</caption>\n"
 	"<tr>\n"
 	"<td style=\"width:30%\"><div id=\"zmistie\"></div></td>\n"
@@ -242,14 +314,22 @@ std::string MistieDashboard::templatePart()
 	"</tr>\n"
 	"</table>\n"
 	"<br>\n"
-	"<table style=\"width:100%; height:800px; border:2px solid black\">\n"
+	"<table id=\"mistie_crossplot\" "
+	"style=\"width:100%; height:800px; border:2px solid black\">\n"
 	"<caption>MISTIE CROSSPLOT</caption>\n"
 	"<tr><td><div id=\"xplot\" style=\"width:100%; height:800px\"></div>"
 	"</td></tr>\n"
 	"</table>\n";
     for ( const Library* lib : { &sJQuery, &sPlotly, &sDataTables } )
 	res += "<script src=\"" + address(base,*lib) + "></script>\n";
-    res += "<script>\n";
+    res += "<script>\nvar libraryLoaded = [";
+    for ( const Library* lib : { &sJQuery, &sPlotly, &sDataTables } )
+    {
+	res += lib == &sJQuery ? "\n" : ",\n";
+	res += std::string( "  function() { return !!(" ) + lib->loaded_
+	     + "); }";
+    }
+    res += " ];\n";
     res += sInlineScript;
     res += "</script>\n";
     return res;

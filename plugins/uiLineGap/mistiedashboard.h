@@ -56,7 +56,8 @@ namespace MistieDashboard
     // A JSON string literal; also <, >, & and U+2028/U+2029 as \uXXXX, so
     // that the text cannot end the script element it stands in.
     std::string		jsonString(const char*);
-    // Locale-free shortest form; null for non-finite values and |v| >= 1e30.
+    // Locale-free shortest form; null for non-finite values and |v| >= 1e30,
+    // 0 for -0.
     std::string		jsonNumber(double);
     std::string		jsonNumber(float);
     std::string		jsonNumber(int);

@@ -1,7 +1,10 @@
 // The mistie dashboard in a real browser (headless Chromium, offline, the
 // pinned libraries served from their npm copies): no page error, console
 // error or alert; as many table rows as shown ties; the histograms and the
-// 3D crossplot drawn with the right series; hostile names shown as text.
+// 3D crossplot drawn with the right series; hostile names shown as text;
+// no negative zero; on a phone-wide screen the table scrolls in its own box
+// and the histograms stack; with every request refused the page names the
+// addresses it tried and the setting for a local copy.
 // In CI a missing browser fails the test.
 #include "mistiedashboard.h"
 #include "mistiecorrectiondata.h"
@@ -59,15 +62,37 @@ MistieData sampleTies()
 		    0.8f+0.05f*float(nr%6), 0.3f+0.04f*float(nr), false );
     // A value the page cannot show: an empty cell, a skipped point.
     md.set( 3, mUdf(float), 0.f, 1.f, 0.5f );
+    // Zero from below: shown as 0.00, never -0.00.
+    md.set( 4, -0.001f, -0.f, 1.f, md.getQuality(4) );
     return md;
 }
+
+struct PageCase
+{
+    const char*	name_;
+    bool	empty_;		// no ties
+    bool	withcor_;	// corrections, and a minimum quality
+    int		width_;		// of the screen; 0: a desktop's
+    bool	offline_;	// every request refused
+};
+
+const PageCase pagecases[] =
+{
+    { "plain",		false,	false,	0,	false },
+    { "corrected",	false,	true,	0,	false },
+    { "empty",		true,	false,	0,	false },
+    { "narrow",		false,	true,	390,	false },
+    { "offline",	false,	false,	0,	true },
+};
+
+void PrintTo( const PageCase& pc, std::ostream* os )
+{ *os << pc.name_; }
 
 } // namespace
 
 
-class DashboardBrowser : public ::testing::TestWithParam<int> {};
+class DashboardBrowser : public ::testing::TestWithParam<PageCase> {};
 
-// 0: plain, 1: with corrections and a filter, 2: empty
 TEST_P( DashboardBrowser, PageShowsTheTiesAndRunsNothing )
 {
     std::string why;
@@ -76,15 +101,15 @@ TEST_P( DashboardBrowser, PageShowsTheTiesAndRunsNothing )
 	if ( !GetEnvVar("CI").isEmpty() ) FAIL() << why;
 	GTEST_SKIP() << why;
     }
-    const int kind = GetParam();
-    const MistieData md = kind == 2 ? MistieData() : sampleTies();
+    const PageCase& pc = GetParam();
+    const MistieData md = pc.empty_ ? MistieData() : sampleTies();
     MistieCorrectionData cor;
-    if ( kind == 1 )
+    if ( pc.withcor_ )
     {
 	cor.set( "L1", 1.5f, 10.f, 1.1f );
 	cor.set( "L2", -0.5f, -5.f, 0.9f );
     }
-    const float minq = kind == 1 ? 0.5f : mUdf(float);
+    const float minq = pc.withcor_ ? 0.5f : mUdf(float);
     MistieDashboard::Input inp( md, cor );
     inp.minquality_ = minq;
     inp.zunit_ = "(ms)";
@@ -92,19 +117,21 @@ TEST_P( DashboardBrowser, PageShowsTheTiesAndRunsNothing )
     for ( int idx=0; idx<md.size(); idx++ )
 	if ( mIsUdf(minq) || !(md.getQuality(idx) < minq) ) nrshown++;
 
-    const char* nms[] = { "plain", "corrected", "empty" };
     const BufferString dir = FilePath( ORV_BINARY_DIR, "screenshots" ).fullPath();
     File::createDir( dir );
+    const BufferString base( "mistie_dashboard_", pc.name_ );
     const BufferString page = FilePath( dir.buf(),
-	BufferString("mistie_dashboard_",nms[kind],".html").buf() ).fullPath();
+			BufferString(base,".html").buf() ).fullPath();
     const BufferString shot = FilePath( dir.buf(),
-	BufferString("mistie_dashboard_",nms[kind],".png").buf() ).fullPath();
+			BufferString(base,".png").buf() ).fullPath();
     const BufferString expfnm = FilePath( dir.buf(),
-	BufferString("mistie_dashboard_",nms[kind],".json").buf() ).fullPath();
+			BufferString(base,".json").buf() ).fullPath();
     BufferString err;
     ASSERT_TRUE( MistieDashboard::write(inp,page,err) ) << err.buf();
     const std::string expect = "{\"rows\":" + std::to_string(nrshown)
-	+ ",\"withcor\":" + (kind==1 ? "true" : "false")
+	+ ",\"withcor\":" + (pc.withcor_ ? "true" : "false")
+	+ ",\"width\":" + std::to_string(pc.width_)
+	+ ",\"offline\":" + (pc.offline_ ? "true" : "false")
 	+ ",\"names\":" + jsonList(md,minq) + "}";
     ASSERT_TRUE( File::writeAtomic(expfnm,BufferString(expect.c_str()),err) );
 
@@ -118,10 +145,6 @@ TEST_P( DashboardBrowser, PageShowsTheTiesAndRunsNothing )
     std::printf( "%s", out.c_str() );
 }
 
-static std::string pageKind( const ::testing::TestParamInfo<int>& info )
-{
-    const char* nms[] = { "plain", "corrected", "empty" };
-    return nms[info.param];
-}
-INSTANTIATE_TEST_SUITE_P( Pages, DashboardBrowser, ::testing::Values(0,1,2),
-			  pageKind );
+INSTANTIATE_TEST_SUITE_P( Pages, DashboardBrowser,
+    ::testing::ValuesIn(pagecases),
+    []( const auto& info ) { return std::string(info.param.name_); } );

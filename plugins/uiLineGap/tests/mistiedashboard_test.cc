@@ -100,6 +100,15 @@ std::vector<Case> cases()
 	"[ \"L1\" , 1, \"L2\", 2, null, null, null, null, null, null],\n"
 	"[ \"L1\" , 3, \"L2\", 4, -1e+29, 0, 9.99e+29, null, 1e-05, 0.1],\n"
 	+ sClosing } );
+
+    // The page would print -0 as such: written as 0. A small negative
+    // number stays what it is (the table rounds it itself).
+    MistieData negzero;
+    negzero.add( "L1", 1, "L2", 2, Coord(-0.0,5), -0.f, -0.001f, 1.f, -0.f,
+		 false );
+    res.push_back( { "negative zero", negzero, MistieCorrectionData(), udf,
+	std::string("<script>\n") + sLabels10 + "var misties = [ \n"
+	"[ \"L1\" , 1, \"L2\", 2, 0, 5, 0, -0.001, 1, 0],\n" + sClosing } );
     return res;
 }
 
