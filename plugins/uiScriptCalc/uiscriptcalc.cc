@@ -198,10 +198,20 @@ bool uiScriptCalc::setParameters( const Desc& desc )
     if ( !OrvAttribEd::isOwnDesc(*this,desc) )
 	return false;
 
-    // A stored interpreter stays as it is ("%NAME%" too): a failing one
-    // is told, not replaced.
+    // A stored interpreter stays as it is ("%NAME%" too) while it runs
+    // here; one that does not, say from another machine, gives way to the
+    // default so that the set still opens.
     BufferString interp;
     OrvAttribEd::getString( desc, ScriptCalc::interpFileStr(), interp );
+    const BufferString definterp = defaultInterpreter();
+    if ( !interp.isEmpty() && !definterp.isEmpty() && interp != definterp
+	&& !File::isExecutable(ExtProc::interpreterOf(interp.buf()).buf()) )
+    {
+	uiMSG().message( tr("The stored interpreter %1 is not executable "
+			    "here: the default interpreter %2 is used")
+			 .arg(interp.buf()).arg(definterp.buf()) );
+	interp = definterp;
+    }
     BufferString exfile;
     OrvAttribEd::getString( desc, ScriptCalc::exFileStr(), exfile );
     exfile = ScriptCalc::scriptPath( exfile.buf() );
@@ -212,14 +222,6 @@ bool uiScriptCalc::setParameters( const Desc& desc )
 	exfilefld_->setFileName( exfile.buf() );
     }
 
-    const BufferString runinterp = ExtProc::interpreterOf( interp.buf() );
-    if ( !interp.isEmpty() && !File::isExecutable(runinterp.buf()) )
-    {
-	uiMSG().message( tr("Interpreter not found or not executable: %1")
-			 .arg(interp.buf()) );
-	releaseScript();
-	return false;
-    }
     // An unreadable script keeps its path: it is not lost from the
     // description while, say, its share is offline.
     if ( !exfile.isEmpty() && !File::isReadable(exfile.buf()) )

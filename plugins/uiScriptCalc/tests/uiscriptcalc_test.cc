@@ -1,6 +1,7 @@
 // The script editor on real scripts: the rows a description makes, the
 // step-out and window rules, what is stored, the scripts' folder in the
-// stored path, stored interpreters and scripts that are kept, help texts,
+// stored path, stored interpreters that are kept or give way to the
+// default, stored scripts that are kept, help texts,
 // when the script is asked again, and misbehaving scripts.
 
 #include "attribedtesthelp.h"
@@ -8,6 +9,7 @@
 #include "uitesthelp.h"
 #include "extproc.h"
 #include "scriptcalc.h"
+#include "uidaxhelp.h"
 #include "uibutton.h"
 #include "uifileinput.h"
 #include "uipossubsel.h"
@@ -16,6 +18,7 @@
 #include "file.h"
 #include "filepath.h"
 #include "ioman.h"
+#include "pythonaccess.h"
 #include "surveyfixture.h"
 #include <chrono>
 #include <fstream>
@@ -369,20 +372,52 @@ TEST_F( ScriptEdTest, StoredInterpreterIsKept )
     EXPECT_EQ( commit(), 1u );	// encodedpars only
     EXPECT_STREQ( par("interpfile").getStringValue(), "%ORV_EDTEST_PYTHON%" );
 
-    // Not available now: told, kept, and nothing is written.
     SetEnvVar( "ORV_EDTEST_PYTHON", nullptr );
-    auto ed2 = EdTest::makeEditor( "ScriptCalc" );
-    EXPECT_FALSE( ed2->setParameters(*desc_) );
-    ed2->finalise();
-    EXPECT_TRUE( drv_.findRecord("message","Interpreter not found") );
-    EXPECT_STREQ( EdTest::field<uiFileInput>(*ed2,"Interpreter (optional)")
-			->text(), "%ORV_EDTEST_PYTHON%" );
-    const BufferString before = desc_->getDefStr();
-    unsigned int nrchg = 0;
-    ed2->setChangeTracker( ChangeTracker(&nrchg) );
-    EXPECT_FALSE( ed2->getParameters(*desc_) );
-    EXPECT_EQ( desc_->getDefStr(), before );
-    EXPECT_EQ( nrchg, 0u );
+}
+
+
+// A set stored on another machine opens with this one's default
+// interpreter, and the user is told which replaced which.
+TEST_F( ScriptEdTest, StoredInterpreterNotRunnableHereFallsBack )
+{
+    FilePath keepenv;
+    const bool hadenv = OD::PythA().GetPythonEnvPath( keepenv );
+    // The test's Python as the default: <env>/bin/python3.
+    const FilePath bindir( FilePath(scriptfx::python()).pathOnly().buf() );
+    OD::PythA().setPythonEnvPath( bindir.pathOnly().buf() );
+    const BufferString def = uiDaxHelp::GetPythonInterpPath().fullPath();
+    ASSERT_TRUE( File::isExecutable(def.buf()) ) << def.buf();
+
+    const BufferString plain = FilePath( root_.buf(), "python3" ).fullPath();
+    std::ofstream( plain.buf() ) << "#!/bin/sh\n";
+    ::chmod( plain.buf(), 0644 );
+    SetEnvVar( "ORV_EDTEST_NOPYTHON", nullptr );
+    const char* stored[] = { "/opt/elsewhere/conda/bin/python",
+			     plain.buf(), root_.buf(), "%ORV_EDTEST_NOPYTHON%" };
+    for ( const char* interp : stored )
+    {
+	drv_.clear();
+	ed_ = EdTest::makeEditor( "ScriptCalc" );
+	desc_ = scriptDesc( edFixture("symmetric.py") );
+	desc_->getValParam( "interpfile" )->setValue( interp );
+	EXPECT_TRUE( ed_->setParameters(*desc_) ) << interp;
+	ed_->finalise();
+	const auto* msg = drv_.findRecord( "message" );
+	ASSERT_TRUE( msg ) << interp;
+	EXPECT_TRUE( msg->text_.contains(interp) ) << msg->text_.buf();
+	EXPECT_TRUE( msg->text_.contains(def.buf()) ) << msg->text_.buf();
+	EXPECT_EQ( drv_.nrRecords("message"), 1 ) << interp;
+	EXPECT_FALSE( drv_.findRecord("error") ) << interp;
+	EXPECT_STREQ( EdTest::field<uiFileInput>(*ed_,"Interpreter (optional)")
+			->text(), def.buf() );
+	// The script's rows, as with the default chosen by hand.
+	ASSERT_TRUE( table() );
+	EXPECT_EQ( table()->nrRows(), 2 ) << interp;
+	EXPECT_TRUE( findByName<uiGenInput>(ed_.get(),"Z Window (+/-samples)") );
+	commit();
+	EXPECT_STREQ( par("interpfile").getStringValue(), def.buf() );
+    }
+    OD::PythA().setPythonEnvPath( hadenv ? keepenv.fullPath().buf() : nullptr );
 }
 
 
