@@ -38,7 +38,7 @@ void uiTable::insertRows( int row, int nr )
     if ( nr < 1 ) return;
     if ( row < 0 ) row = 0;
     if ( row > nrrows_ ) row = nrrows_;
-    cells_.insert( cells_.begin()+row, nr, std::vector<BufferString>(nrcols_) );
+    cells_.insert( cells_.begin()+row, nr, std::vector<Cell>(nrcols_) );
     groups_.insert( groups_.begin()+row, nr, std::vector<uiGroup*>(nrcols_,nullptr) );
     nrrows_ += nr;
     viewChanged();
@@ -61,7 +61,7 @@ void uiTable::clearTable()
     for ( auto& r : groups_ )
 	for ( auto*& g : r ) { delete g; g = nullptr; }
     for ( auto& r : cells_ )
-	for ( auto& c : r ) c.setEmpty();
+	for ( auto& c : r ) c = Cell();
     viewChanged();
 }
 
@@ -87,12 +87,17 @@ void uiTable::setRowLabel( int row, const uiString& lbl )
 }
 
 const char* uiTable::text( const RowCol& rc ) const
-{ return validCell(rc) ? cells_[rc.row()][rc.col()].buf() : ""; }
+{ return validCell(rc) ? cells_[rc.row()][rc.col()].txt_.buf() : ""; }
 
 void uiTable::setText( const RowCol& rc, const char* t )
+{ setCell( rc, t, false ); }
+
+void uiTable::setCell( const RowCol& rc, const char* t, bool isnum )
 {
     if ( !validCell(rc) ) return;
-    cells_[rc.row()][rc.col()] = t;
+    Cell& cell = cells_[rc.row()][rc.col()];
+    cell.txt_ = t;
+    cell.isnum_ = isnum && !cell.txt_.isEmpty();
     viewChanged();
 }
 
@@ -118,19 +123,19 @@ int uiTable::getIntValue( const RowCol& rc ) const
 void uiTable::setValue( const RowCol& rc, double v, int nrdec )
 {
     if ( mIsUdf(v) ) { setText( rc, "" ); return; }
-    setText( rc, nrdec >= 0 ? OD::numText(v,nrdec).c_str()
-			    : OD::numText(v).c_str() );
+    setCell( rc, nrdec >= 0 ? OD::numText(v,nrdec).c_str()
+			    : OD::numText(v).c_str(), true );
 }
 
 void uiTable::setValue( const RowCol& rc, float v, int nrdec )
 {
     if ( mIsUdf(v) ) { setText( rc, "" ); return; }
-    setText( rc, nrdec >= 0 ? OD::numText(double(v),nrdec).c_str()
-			    : OD::numText(v).c_str() );
+    setCell( rc, nrdec >= 0 ? OD::numText(double(v),nrdec).c_str()
+			    : OD::numText(v).c_str(), true );
 }
 
 void uiTable::setValue( const RowCol& rc, int v )
-{ setText( rc, mIsUdf(v) ? "" : OD::numText(v).c_str() ); }
+{ setCell( rc, mIsUdf(v) ? "" : OD::numText(v).c_str(), true ); }
 
 void uiTable::setCellGroup( const RowCol& rc, uiGroup* g )
 {
@@ -163,8 +168,11 @@ void uiTable::selectRow( int row )
 void uiTable::editCell( const RowCol& rc, const char* t )
 {
     if ( !validCell(rc) || isCellReadOnly(rc) ) return;
-    if ( cells_[rc.row()][rc.col()] == t ) return;
-    cells_[rc.row()][rc.col()] = t;
+    Cell& cell = cells_[rc.row()][rc.col()];
+    if ( cell.txt_ == t ) return;
+    cell.txt_ = t;
+    double num;
+    cell.isnum_ = !cell.txt_.isEmpty() && OD::parseNum( t, num );
     notifcell_ = rc;
     viewChanged();
     valueChanged.trigger();
@@ -207,13 +215,12 @@ void uiTable::syncView()
 	{
 	    QTableWidgetItem* it = tw->item( r, c );
 	    if ( !it ) { it = new QTableWidgetItem; tw->setItem( r, c, it ); }
-	    it->setText( uiQt::toQ(cells_[r][c]) );
-	    // Numbers right-aligned, so that their decimals line up.
-	    double num;
-	    const bool isnum = !cells_[r][c].isEmpty()
-			    && OD::parseNum( cells_[r][c].buf(), num );
-	    it->setTextAlignment( isnum ? Qt::AlignRight|Qt::AlignVCenter
-					: Qt::AlignLeft|Qt::AlignVCenter );
+	    const Cell& cell = cells_[r][c];
+	    it->setText( uiQt::toQ(cell.txt_) );
+	    // Numbers right-aligned, so that their decimals line up; names
+	    // (even "1001") left.
+	    it->setTextAlignment( cell.isnum_ ? Qt::AlignRight|Qt::AlignVCenter
+					      : Qt::AlignLeft|Qt::AlignVCenter );
 	    Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 	    if ( !isCellReadOnly(RowCol(r,c)) ) fl |= Qt::ItemIsEditable;
 	    it->setFlags( fl );

@@ -80,8 +80,14 @@ public:
     const RowCol&	notifiedCell() const	{ return notifcell_; }
 
 protected:
+    struct Cell
+    {
+	BufferString	txt_;
+	// Set as a number, or typed as one: shown right-aligned.
+	bool		isnum_ = false;
+    };
     int			nrrows_, nrcols_;
-    std::vector<std::vector<BufferString>> cells_;
+    std::vector<std::vector<Cell>> cells_;
     std::vector<std::vector<uiGroup*>> groups_;
     BufferStringSet	collbls_;
     BufferStringSet	rowlbls_;
@@ -99,6 +105,7 @@ protected:
     RowCol		notifcell_;
 
     void		resize();
+    void		setCell(const RowCol&,const char*,bool isnum);
     bool		validCell( const RowCol& rc ) const
 			{ return rc.row()>=0 && rc.row()<nrrows_
 			      && rc.col()>=0 && rc.col()<nrcols_; }

@@ -238,7 +238,7 @@ TEST_F( LineGapCorrCalc, ViewerShowsSavesAndAsksOnce )
     }
     EXPECT_TRUE( tbl.isCellReadOnly(RowCol(0,1)) );
     ASSERT_TRUE( vwr->grab(LineGapTest::screenshotPath("mistie_correction_table")) );
-    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl), "" );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl,{0}), "" );
 
     // Save without a name, the dialog cancelled: one log, nothing written.
     {

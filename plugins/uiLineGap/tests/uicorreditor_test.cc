@@ -143,7 +143,7 @@ TEST_F( LineGapCorrEditor, NewGivesANeutralRowPerLineAndTheLockHolds )
     EXPECT_STREQ( tbl().text(RowCol(1,1)), "4.5" );
     // As shown: the typed number right-aligned with the others.
     ASSERT_TRUE( win_->grab(LineGapTest::screenshotPath("mistie_correction_editor_table")) );
-    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl()), "" );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl(),{0}), "" );
     win_->lockBox()->click();
     tbl().editCell( RowCol(1,0), "Renamed" );
     EXPECT_STREQ( tbl().text(RowCol(1,0)), "Renamed" );

@@ -67,7 +67,7 @@ TEST_F( LineGapAnalysis, FillFormatsAndFilter )
     EXPECT_EQ( tbl.columnLabels().get(6), "Z Mistie\n(ms)" );
     // As shown: numbers right-aligned, names left, no strip at the right.
     ASSERT_TRUE( win_->grab(LineGapTest::screenshotPath("mistie_analysis_table")) );
-    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl), "" );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(tbl,{0,1}), "" );
 
     // Five reach 0.4: 12 rows, the first five filled with those ties.
     drv_.clear();

@@ -279,9 +279,9 @@ TEST( TableLayout, NumbersRightAlignedNoStripAfterLastColumn )
     }
     tbl->setText( RowCol(3,2), "n/a" );
     ASSERT_TRUE( win.grab(shotFile("table_alignment")) );
-    EXPECT_EQ( uiShotTest::tableLayoutFaults(*tbl), "" );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(*tbl,{0}), "" );
     // A user's edit of a number is right-aligned too.
     tbl->editCell( RowCol(3,2), "2.5" );
     ASSERT_TRUE( win.grab(shotFile("table_alignment")) );
-    EXPECT_EQ( uiShotTest::tableLayoutFaults(*tbl), "" );
+    EXPECT_EQ( uiShotTest::tableLayoutFaults(*tbl,{0}), "" );
 }

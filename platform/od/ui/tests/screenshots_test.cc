@@ -164,12 +164,7 @@ TEST( Screenshots, FlatViewerDensityAndWiggles )
 
     uiFlatViewMainWin win2( nullptr,
 		uiFlatViewMainWin::Setup(uiString("Empirical Fourier Decomposition")) );
-    uiFlatViewer& v2 = *win2.viewer( 0 );
-    v2.setInitialSize( uiSize(400,600) );
-    v2.appearance().annot_.setAxesAnnot( true );
-    v2.appearance().annot_.x1_.name_ = "Mode";
-    v2.appearance().annot_.x1_.annotinint_ = true;
-    v2.appearance().setDarkBG( false );
+    uiFlatViewer& v2 = FlatViewTest::setupViewer( win2, "Mode", true );
     v2.setPack( 0, dp );
     EXPECT_TRUE( v2.appearance().ddpars_.wva_.show_ );
     EXPECT_FALSE( v2.appearance().ddpars_.vd_.show_ );

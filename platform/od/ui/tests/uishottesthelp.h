@@ -68,10 +68,11 @@ inline void renderAndKeep( const BufferStringSet& shots, int minw, int minh )
 }
 
 /* What a reader sees wrong in a table as shown (grab its window first):
-   cells holding a plain number that are not right-aligned, other texts
-   that are not left-aligned, an empty strip right of the last column.
-   Empty when none. */
-inline std::string tableLayoutFaults( uiTable& tbl )
+   outside the name columns a cell holding a plain number that is not
+   right-aligned; any other text not left-aligned (names like "1001" too);
+   an empty strip right of the last column. Empty when none. */
+inline std::string tableLayoutFaults( uiTable& tbl,
+				      const std::vector<int>& namecols )
 {
     auto* tw = qobject_cast<QTableWidget*>( tbl.getWidget() );
     if ( !tw ) return "no table view";
@@ -84,7 +85,8 @@ inline std::string tableLayoutFaults( uiTable& tbl )
 	{
 	    const QTableWidgetItem* it = tw->item( r, c );
 	    if ( !it || it->text().isEmpty() ) continue;
-	    const bool isnum = numre.match( it->text() ).hasMatch();
+	    const bool isnum = numre.match( it->text() ).hasMatch()
+		&& std::find(namecols.begin(),namecols.end(),c) == namecols.end();
 	    nrnum += isnum;
 	    const int hal = it->textAlignment() & Qt::AlignHorizontal_Mask;
 	    const bool ok = isnum ? hal == Qt::AlignRight
