@@ -108,7 +108,7 @@ protected:
 	annot.allowuserchangereversedaxis_ = true;
 	if ( modes_ )
 	{
-	    // Modes are whole numbers; their wiggles may overlap.
+	    // Modes are whole numbers; a strong wiggle is clipped to its column.
 	    annot.x1_.annotinint_ = true;
 	    app.ddpars_.wva_.allowoverlapclipping_ = true;
 	}
