@@ -349,3 +349,134 @@ TEST_F( ScriptBatchTest, GoodScriptAndStopSignal )
     EXPECT_FALSE( outputEntryExists("Stopped") );
     EXPECT_TRUE( outputEntryExists("Out") );
 }
+
+
+namespace
+{
+
+// Starts a daemon in a session of its own by a double fork, as a script
+// may; the daemon's pid goes to the file once it runs. keepenv false: it
+// also drops the environment, and with it every mark.
+const char* sDetach = R"(def detach(pidfile, keepenv=True):
+    r, w = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.setsid()
+        if os.fork() == 0:
+            os.close(r)
+            fd = os.open(os.devnull, os.O_RDWR)
+            for f in (0, 1, 2):
+                os.dup2(fd, f)
+            with open(pidfile, 'a') as f:
+                f.write('%d\n' % os.getpid())
+            os.close(w)
+            os.execve('/bin/sleep', ['sleep', '1000'],
+                      dict(os.environ) if keepenv else {})
+        os._exit(0)
+    os.close(w)
+    os.waitpid(pid, 0)
+    os.read(r, 1)
+    os.close(r)
+)";
+
+
+bool isRunningSleep( pid_t pid )
+{
+    std::ifstream stat( "/proc/" + std::to_string(pid) + "/stat" );
+    std::string line;
+    if ( !stat || !std::getline(stat,line) )
+	return false;
+    const auto pos = line.rfind( ')' );
+    if ( pos == std::string::npos || pos+2 >= line.size()
+      || line[pos+2] == 'Z' || line[pos+2] == 'X' )
+	return false;
+    return line.find("(sleep)") != std::string::npos;
+}
+
+
+// The daemons that were started and still run, after a moment for those
+// being ended
+int daemonsLeft( const std::string& pidfile, int& nrstarted )
+{
+    std::ifstream strm( pidfile );
+    std::vector<pid_t> pids;
+    for ( pid_t pid; strm >> pid; )
+	pids.push_back( pid );
+    nrstarted = int( pids.size() );
+    int nr = 0;
+    for ( int i=0; i<100; i++ )
+    {
+	nr = 0;
+	for ( const pid_t pid : pids )
+	    if ( isRunningSleep(pid) )
+		nr++;
+	if ( nr == 0 )
+	    break;
+	std::this_thread::sleep_for( std::chrono::milliseconds(20) );
+    }
+    return nr;
+}
+
+} // namespace
+
+
+TEST_F( ScriptBatchTest, DetachedDescendantsDoNotOutliveTheRun )
+{
+    const std::string pidfile = root_ + "/daemons.pids";
+    const std::string copy = "while True:\n    n, data = trace()\n"
+			     "    time.sleep(DELAY)\n"
+			     "    sys.stdout.buffer.write(data[:4*n])\n"
+			     "    sys.stdout.flush()\n";
+    const auto body = [&]( const char* pre, const char* delay )
+    {
+	std::string txt = std::string( pre ) + copy;
+	txt.replace( txt.find("DELAY"), 5, delay );
+	return txt;
+    };
+    const std::string pf = "'" + pidfile + "'";
+    const std::string inquery = "detach(" + pf + ")";
+    const std::string atstart = "detach(" + pf + ")\n";
+    const std::string noenv = "detach(" + pf + ", False)\n";
+    const std::string perproc = "if ntr > 0:\n    detach(" + pf + ")\n"
+				"    detach(" + pf + ", False)\n";
+    const std::string thenfail = "detach(" + pf + ")\ntrace()\nsys.exit(3)\n";
+
+    const struct { const char* name; std::string query; std::string body;
+		   double stopafter; int status; } cases[] = {
+	{ "in the query", inquery, body("","0"), 0, 0 },
+	{ "computing", "pass", body(atstart.c_str(),"0"), 0, 0 },
+	{ "without the environment", "pass", body(noenv.c_str(),"0"), 0, 0 },
+	{ "both, every process", "pass", body(perproc.c_str(),"0"), 0, 0 },
+	{ "then failing", "pass", thenfail, 0, 1 },
+	{ "stopped by SIGTERM", inquery, body(perproc.c_str(),"0.5"), 1.5,
+	  128+SIGTERM },
+    };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name );
+	std::remove( pidfile.c_str() );
+	std::string txt = makeScript( cs.query.c_str(), cs.body.c_str() );
+	txt.insert( txt.find("if sys.argv[1] == '-g'"), sDetach );
+	const std::string path = script( "detaching.py", txt );
+	const BatchRun run = runBatch( path, "Out", cs.stopafter );
+	if ( cs.status == 1 )
+	    EXPECT_NE( run.status_, 0 ) << run.out_;
+	else
+	    EXPECT_EQ( run.status_, cs.status ) << run.out_;
+	int nrstarted = 0;
+	EXPECT_EQ( daemonsLeft(pidfile,nrstarted), 0 );
+	EXPECT_GT( nrstarted, 0 ) << run.out_;
+	EXPECT_EQ( leftOver(mark_), 0 );
+	if ( cs.status == 0 )
+	    EXPECT_TRUE( outputEntryExists() );
+	if ( outputEntryExists() )
+	{
+	    // The next case makes the output anew
+	    BufferString err;
+	    PtrMan<IOObj> out = IOM().getLocal( "Out",
+				SeisTrcTranslatorGroup::sGroupName() );
+	    if ( out )
+		IOM().removeEntry( out->key() );
+	}
+    }
+}

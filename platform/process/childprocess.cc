@@ -4,11 +4,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <pthread.h>
+#include <set>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -126,6 +131,188 @@ void removeGroup( pid_t pid )
 }
 
 
+bool isRegistered( pid_t pid )
+{
+    for ( const auto& slot : sGroups )
+	if ( slot.load() == pid )
+	    return true;
+    return false;
+}
+
+
+// Held from a spawn until its child is registered, so that a sweep cannot
+// take a new child for one left behind.
+std::mutex& spawnLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::atomic<bool> sSubreaper( false );
+std::atomic<unsigned> sMarkSerial( 0 );
+
+// The marks of every child a process descends from, joined by commas
+const char* sMarkVar = "ORV_PROCESS_MARKS";
+
+
+// The host's environment with the child's mark added to those it inherited
+std::vector<std::string> childEnvironment( const std::string& mark )
+{
+    const std::string key = std::string( sMarkVar ) + "=";
+    std::vector<std::string> env;
+    std::string marks;
+    for ( char** e=environ; e && *e; e++ )
+    {
+	if ( std::strncmp(*e,key.c_str(),key.size()) == 0 )
+	    marks = *e + key.size();
+	else
+	    env.emplace_back( *e );
+    }
+    if ( !marks.empty() )
+	marks.push_back( ',' );
+    env.push_back( key + marks + mark );
+    return env;
+}
+
+
+bool readProcFile( const std::string& path, std::string& txt, size_t cap )
+{
+    txt.clear();
+    const int fd = ::open( path.c_str(), O_RDONLY|O_CLOEXEC );
+    if ( fd < 0 )
+	return false;
+    char buf[8192];
+    for ( ;; )
+    {
+	const ssize_t nr = ::read( fd, buf, sizeof(buf) );
+	if ( nr < 0 && errno == EINTR )
+	    continue;
+	if ( nr <= 0 || txt.size() >= cap )
+	    break;
+	txt.append( buf, size_t(nr) );
+    }
+    ::close( fd );
+    return true;
+}
+
+
+// From "pid (name) S ppid ...": the name may hold anything, so from its end
+bool procState( const std::string& pidtxt, char& state, pid_t& ppid )
+{
+    std::string txt;
+    if ( !readProcFile("/proc/"+pidtxt+"/stat",txt,4096) )
+	return false;
+    const size_t pos = txt.rfind( ')' );
+    if ( pos == std::string::npos || pos+4 > txt.size() )
+	return false;
+    state = txt[pos+2];
+    ppid = pid_t( std::atol(txt.c_str()+pos+4) );
+    return true;
+}
+
+
+// Whether a process's environment holds the mark (prefix: any mark starting
+// so); processes of others and zombies show none.
+bool hasMark( const std::string& pidtxt, const std::string& mark,
+	      bool prefix )
+{
+    std::string env;
+    if ( !readProcFile("/proc/"+pidtxt+"/environ",env,size_t(4)<<20) )
+	return false;
+    const std::string key = std::string( sMarkVar ) + "=";
+    for ( size_t pos=0; pos<env.size(); )
+    {
+	const size_t end = std::min( env.find('\0',pos), env.size() );
+	if ( env.compare(pos,key.size(),key) == 0 )
+	{
+	    for ( size_t tb=pos+key.size(); tb<end; )
+	    {
+		const size_t te = std::min( env.find(',',tb), end );
+		const size_t len = te - tb;
+		if ( (prefix ? len >= mark.size() : len == mark.size())
+		  && env.compare(tb,mark.size(),mark) == 0 )
+		    return true;
+		tb = te + 1;
+	    }
+	    return false;
+	}
+	pos = end + 1;
+    }
+    return false;
+}
+
+
+void reapLeftOver( pid_t pid )
+{
+    int st;
+    while ( ::waitpid(pid,&st,WNOHANG) < 0 && errno == EINTR )
+	{}
+}
+
+
+/* Ends every process that carries the mark and, with killleftovers, every
+   process left to this host that is not a registered child; a subreaper
+   also collects what was left to it and has ended. Waits until what it
+   ended is gone, a few seconds at most. */
+void endMarked( const std::string& mark, bool prefix, bool killleftovers )
+{
+    const pid_t self = ::getpid();
+    const bool subreaper = sSubreaper;
+    std::set<pid_t> killed;
+    const long long deadline = nowMs() + 3000;
+    for ( ;; )
+    {
+	bool waiting = false;
+	DIR* dir = ::opendir( "/proc" );
+	if ( !dir )
+	    return;
+	while ( const dirent* ent = ::readdir(dir) )
+	{
+	    if ( ent->d_name[0] < '0' || ent->d_name[0] > '9' )
+		continue;
+	    const std::string pidtxt( ent->d_name );
+	    const pid_t pid = pid_t( std::atol(pidtxt.c_str()) );
+	    char state = 0;
+	    pid_t ppid = 0;
+	    if ( pid == self || !procState(pidtxt,state,ppid) )
+		continue;
+	    const bool gone = state == 'Z' || state == 'X';
+	    const bool leftto = subreaper && ppid == self;
+	    if ( killed.count(pid) )
+	    {
+		if ( !gone || (!leftto && killed.count(ppid)) )
+		    waiting = true;	// or on its way to its next reaper
+		else if ( leftto )
+		    reapLeftOver( pid );
+		continue;
+	    }
+	    if ( gone )
+	    {
+		std::lock_guard<std::mutex> lock( spawnLock() );
+		if ( leftto && !isRegistered(pid) )
+		    reapLeftOver( pid );
+		continue;
+	    }
+	    if ( !(killleftovers && leftto) && !hasMark(pidtxt,mark,prefix) )
+		continue;
+	    {
+		// A child of this host is ended by its owner
+		std::lock_guard<std::mutex> lock( spawnLock() );
+		if ( isRegistered(pid) )
+		    continue;
+		::kill( pid, SIGKILL );
+	    }
+	    killed.insert( pid );
+	    waiting = true;
+	}
+	::closedir( dir );
+	if ( !waiting || nowMs() >= deadline )
+	    return;
+	std::this_thread::sleep_for( std::chrono::milliseconds(2) );
+    }
+}
+
+
 int openPidFd( pid_t pid )
 {
 #ifdef SYS_pidfd_open
@@ -206,6 +393,22 @@ void ChildProcess::endAllGroups()
 	if ( pid > 0 )
 	    ::kill( -pid, SIGKILL );
     }
+}
+
+
+bool ChildProcess::becomeSubreaper()
+{
+    if ( ::prctl(PR_SET_CHILD_SUBREAPER,1UL,0UL,0UL,0UL) != 0 )
+	return false;
+    sSubreaper = true;
+    return true;
+}
+
+
+void ChildProcess::endAllDescendants()
+{
+    endAllGroups();
+    endMarked( std::to_string(::getpid()).append("."), true, true );
 }
 
 
@@ -310,13 +513,26 @@ bool ChildProcess::start( const std::vector<std::string>& argv,
 	cargv.push_back( const_cast<char*>(arg.c_str()) );
     cargv.push_back( nullptr );
 
+    const std::string mark = std::to_string( ::getpid() ).append( "." )
+				.append( std::to_string(++sMarkSerial) );
+    std::vector<std::string> env = childEnvironment( mark );
+    std::vector<char*> cenv;
+    cenv.reserve( env.size()+1 );
+    for ( auto& e : env )
+	cenv.push_back( e.data() );
+    cenv.push_back( nullptr );
+
     SpawnSetup setup;
     pid_t pid = -1;
     int rc = setup.prepare( pin[0], pout[1], haslog ? perr[1] : logfd )
 	   ? 0 : EINVAL;
+    std::unique_lock<std::mutex> spawnlock( spawnLock() );
     if ( rc == 0 )
 	rc = posix_spawnp( &pid, cargv[0], &setup.fa_, &setup.attr_,
-			   cargv.data(), environ );
+			   cargv.data(), cenv.data() );
+    if ( rc == 0 )
+	addGroup( pid );
+    spawnlock.unlock();
 
     closeFd( pin[0] );
     closeFd( pout[1] );
@@ -332,7 +548,7 @@ bool ChildProcess::start( const std::vector<std::string>& argv,
     }
 
     pid_ = pid;
-    addGroup( pid );
+    mark_ = mark;
     ended_ = false;
     reaped_ = false;
     exitcode_ = StillActive;
@@ -802,6 +1018,9 @@ int ChildProcess::terminateAndWait( int graceMs )
     // The child is not reaped yet, so the group id is still ours
     ::kill( -pid_, SIGKILL );
     reapNow();
+    // What left the group, for a session of its own, still has the mark
+    if ( !mark_.empty() )
+	endMarked( mark_, false, false );
     finishLog();
     closeFds();
     return wasrunning ? StillActive : exitcode_;

@@ -83,6 +83,22 @@ public:
 			     Async-signal-safe: for a host that is told to stop
 			     and has no time to unwind. */
 
+    /* Every child carries a mark in its environment that what it starts
+       inherits, also a process that leaves for a session of its own; ending
+       the child (terminateAndWait) also ends every process still carrying
+       its mark. */
+    static bool		becomeSubreaper();
+			/*!< What the children leave behind comes to this host
+			     instead of to init, so that endAllDescendants()
+			     can end it even when it dropped the mark. Only for
+			     a host that starts every child of its own here. */
+    static void		endAllDescendants();
+			/*!< endAllGroups(), then every process with the mark
+			     of a child of this host and, after
+			     becomeSubreaper(), every process left to the host;
+			     waits a moment for them to go. For a host about to
+			     exit; not async-signal-safe. */
+
 private:
 
     enum class Wait	{ Ready, Ended, TimedOut, Error };
@@ -107,6 +123,7 @@ private:
     int			pidfd_ = -1;
     size_t		logwritten_ = 0;
     unsigned long long	logdropped_ = 0;
+    std::string		mark_;		//!< in the child's environment
     std::string		logtail_;	//!< ring of the last bytes
     size_t		logtailpos_ = 0;
     bool		timedout_ = false;

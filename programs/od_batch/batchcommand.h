@@ -54,7 +54,9 @@ namespace Batch
 	{ demoSteps().push_back( {nm,fn,order} ); }
     };
 
-    /* SIGTERM and SIGINT: the child processes of every plug-in are ended
+    /* The host adopts what the plug-ins' child processes leave behind, and
+       ends it all, also what runs in sessions of its own, when it exits.
+       SIGTERM and SIGINT: the child processes of every plug-in are ended
        and, while a StopScope lives, its task is cancelled so the command
        can clean up; od_batch then ends with 128 + the signal. Without a
        scope, or when the command does not end within a few seconds (or a

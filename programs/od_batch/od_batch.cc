@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -75,6 +76,10 @@ Batch::StopScope::~StopScope()
 // later inherits the blocked mask; children get a clean one.
 void Batch::handleStopSignals()
 {
+    // What the children start in sessions of their own goes with the host
+    ChildProcess::becomeSubreaper();
+    std::atexit( []() { ChildProcess::endAllDescendants(); } );
+
     sigset_t set;
     sigemptyset( &set );
     sigaddset( &set, SIGTERM );
@@ -87,7 +92,7 @@ void Batch::handleStopSignals()
 	while ( sigwait(&set,&sig) != 0 )
 	    {}
 	sStopSignal = sig;
-	ChildProcess::endAllGroups();
+	ChildProcess::endAllDescendants();
 	bool cancelled = false;
 	{
 	    std::lock_guard<std::mutex> lock( sStopLock );
@@ -102,7 +107,7 @@ void Batch::handleStopSignals()
 	    siginfo_t info;
 	    sigtimedwait( &set, &info, &wait );
 	}
-	ChildProcess::endAllGroups();
+	ChildProcess::endAllDescendants();
 	std::fflush( nullptr );
 	::_exit( 128 + sig );
     } ).detach();

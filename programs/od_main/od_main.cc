@@ -7,6 +7,7 @@
 // --screenshot renders the main window and every registered window to PNG
 // files in DIR, offscreen, and exits.
 
+#include "childprocess.h"
 #include "demosurvey.h"
 #include "envvars.h"
 #include "errmsg.h"
@@ -21,6 +22,7 @@
 #include "uiscreenshots.h"
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 static void usage()
@@ -77,6 +79,10 @@ static void msgHandler( QtMsgType t, const QMessageLogContext&, const QString& m
 
 int main( int argc, char** argv )
 {
+    // What the plug-ins' child processes started, also in sessions of their
+    // own, does not outlive the window. Not a subreaper: the browsers it
+    // opens for the user stay.
+    std::atexit( []() { ChildProcess::endAllDescendants(); } );
     BufferString shotdir, dataroot, surv;
     bool demo = false;
     for ( int i=1; i<argc; i++ )

@@ -667,3 +667,72 @@ TEST_F( ChildProcessTest, LogKeepsItsStartAndItsEnd )
     EXPECT_NE( txt.find("[... "+dropped+" bytes of the log left out ...]"),
 	       std::string::npos );
 }
+
+
+namespace
+{
+
+bool processRuns( pid_t pid )
+{
+    std::ifstream strm( "/proc/" + std::to_string(pid) + "/stat" );
+    std::string line;
+    if ( !strm || !std::getline(strm,line) )
+	return false;
+    const auto pos = line.rfind( ')' );
+    return pos != std::string::npos && pos+2 < line.size()
+	&& line[pos+2] != 'Z' && line[pos+2] != 'X';
+}
+
+} // namespace
+
+
+TEST_F( ChildProcessTest, DetachedDescendantsEndWithTheirChild )
+{
+    // A daemon in a session of its own, by a double fork; the child tells
+    // its pid once it runs, then waits or exits.
+    const std::string daemon = script( "daemon.py",
+	"import os, sys\n"
+	"r, w = os.pipe()\n"
+	"pid = os.fork()\n"
+	"if pid == 0:\n"
+	"    os.setsid()\n"
+	"    if os.fork() == 0:\n"
+	"        os.close(r)\n"
+	"        fd = os.open(os.devnull, os.O_RDWR)\n"
+	"        for f in (0, 1, 2):\n"
+	"            os.dup2(fd, f)\n"
+	"        os.write(w, str(os.getpid()).encode())\n"
+	"        os.execv('/bin/sleep', ['sleep', '1000'])\n"
+	"    os._exit(0)\n"
+	"os.close(w)\n"
+	"os.waitpid(pid, 0)\n"
+	"sys.stdout.write(os.read(r, 32).decode() + '\\n')\n"
+	"sys.stdout.flush()\n"
+	"if sys.argv[1] == 'wait':\n"
+	"    sys.stdin.read()\n" );
+
+    const struct { const char* name; const char* how; } cases[] = {
+	{ "child still running", "wait" },
+	{ "child ended by itself", "exit" },
+    };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name );
+	ChildProcess one, other;
+	std::string err;
+	ASSERT_TRUE( one.start({sPython,daemon,cs.how},"",err) ) << err;
+	ASSERT_TRUE( other.start({sPython,daemon,"wait"},"",err) ) << err;
+	const pid_t onedaemon = std::atoi( readLine(one).c_str() );
+	const pid_t otherdaemon = std::atoi( readLine(other).c_str() );
+	ASSERT_GT( onedaemon, 0 );
+	ASSERT_GT( otherdaemon, 0 );
+	ASSERT_TRUE( processRuns(onedaemon) );
+
+	// Only what came from the child that is ended goes with it
+	one.terminateAndWait();
+	EXPECT_TRUE( processGone(onedaemon) ) << onedaemon;
+	EXPECT_TRUE( processRuns(otherdaemon) );
+	other.terminateAndWait();
+	EXPECT_TRUE( processGone(otherdaemon) ) << otherdaemon;
+    }
+}
