@@ -172,6 +172,7 @@ async function drawnChecks(page, expect, refused, errors, check, t0, shotfnm) {
       xtitle: document.querySelector('#zmistie .xtitle') ?
         document.querySelector('#zmistie .xtitle').textContent : null,
       pwned: typeof window.__pwned,
+      offline: document.getElementById('mistie_offline').getClientRects().length,
       ticks: Array.from(document.querySelectorAll(
         '#zmistie text, #phasemistie text, #ampmistie text')).map((t) => t.textContent),
       images: document.querySelectorAll('#mistie_table img').length,
@@ -222,6 +223,7 @@ async function drawnChecks(page, expect, refused, errors, check, t0, shotfnm) {
     check(t.type === 'scatter3d' && t.n === expect.rows, 'crossplot ' + JSON.stringify(t));
   check(got.xtitle === 'Z Mistie(ms)', 'Z histogram axis title ' + got.xtitle);
   check(got.pwned === 'undefined', 'a name ran script');
+  check(got.offline === 0, 'the message about missing libraries is shown');
   check(got.images === 0, 'a name made an image element');
   for (const t of got.ticks)
     check(!/^[-\u2212]0(\.0*)?$/.test(t), 'a histogram tick reads "' + t + '"');
