@@ -626,7 +626,8 @@ TEST_F( SurfMeshGroups, WindowWithoutStoredHorizons )
 
 
 // The window restores both blocks from the settings file; a grid block of
-// another version keeps the grid defaults while the input is restored.
+// another version keeps the grid defaults while the input is restored; a
+// damaged file restores nothing.
 TEST_F( SurfMeshGroups, WindowRestoresItsSettings )
 {
     IOPar par;
@@ -652,6 +653,32 @@ TEST_F( SurfMeshGroups, WindowRestoresItsSettings )
     {
 	uiSurfaceMeshMainWin win( nullptr );
 	EXPECT_EQ( win.gridGrp()->methodIndex(), 3 );
+    }
+
+    // A key that does not read, or one given twice with different values:
+    // nothing restored, the log names the file, the key and the value
+    const struct { const char* key; const char* val; bool add; } damages[] = {
+	{ "Input.2DLineID.0", "999", false },
+	{ "GridDef.ScopeType", "wide", false },
+	{ "GridDef.Method", "Local Thin-plate Spline", true },
+    };
+    for ( const auto& dm : damages )
+    {
+	SCOPED_TRACE( dm.key );
+	IOPar damaged( par );
+	if ( dm.add )
+	    damaged.add( dm.key, dm.val );
+	else
+	    damaged.set( dm.key, dm.val );
+	ASSERT_TRUE( damaged.write(fnm,"surfmesh") );
+	log_.clear();
+	uiSurfaceMeshMainWin win( nullptr );
+	ASSERT_TRUE( win.inputGrp() );
+	EXPECT_STRNE( win.inputGrp()->hor2DFld()->getInput(), "Two lines" );
+	EXPECT_EQ( win.gridGrp()->methodIndex(), 0 );
+	EXPECT_TRUE( log_.hasError(BufferString("'",fnm,"'")) );
+	EXPECT_TRUE( log_.hasError(BufferString("'",dm.key,"'")) );
+	EXPECT_TRUE( log_.hasError(BufferString("'",dm.val,"'")) );
     }
     File::remove( fnm );
 }
