@@ -70,15 +70,20 @@ private:
 	std::vector<int>	radices_;
 	std::vector<Cplx>	twiddles_;	// per stage, (p-1) per group
 	std::vector<Cplx>	roots_;		// e^(-2 pi i k/p), generic p
-	// Bluestein: chirp, kernel spectrum scaled by 1/m, plan of length m
+	/* Bluestein: chirp, kernel spectrum scaled by 1/m, plan of length m.
+	   Rader: the sample order g^-j, the bin order g^q, kernel spectrum
+	   scaled by 1/(n-1), plan of length n-1. */
 	std::vector<Cplx>	chirp_;
+	std::vector<int>	inperm_, outperm_;
 	std::vector<Cplx>	kernel_;
 	std::shared_ptr<Plan>	conv_;
+	int			worksize_ = 0;	// of run's work buffer
 
 	void			make(int n);
 	void			run(Cplx* data,Cplx* work) const;
 	void			runDirect(Cplx* data,Cplx* work) const;
 	void			runChirp(Cplx* data,Cplx* work) const;
+	void			runRader(Cplx* data,Cplx* work) const;
     };
 
     // Half-length packing of a real transform of length n.
@@ -554,6 +559,9 @@ void stage( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 }
 
 
+/* Work units of a direct run: per sample and stage about the butterfly's
+   real operations per point over those of radix 2 (measured close to it);
+   a generic prime p costs about 0.5 p. */
 inline double directCost( int n, std::vector<int>* radices=nullptr )
 {
     double cost = 0.;
@@ -566,23 +574,126 @@ inline double directCost( int n, std::vector<int>* radices=nullptr )
 	    if ( radices ) radices->push_back( p );
 	}
     };
-    take( 4, 1. );
+    take( 4, 1.7 );
     take( 2, 1. );
-    take( 3, 1. );
-    take( 5, 1. );
-    for ( int p=7; rest>1; p+=2 )
+    take( 3, 2. );
+    take( 5, 2.6 );
+    take( 7, 4. );
+    take( 11, 5.6 );
+    take( 13, 6.4 );
+    for ( int p=17; rest>1; p+=2 )
     {
 	if ( (long long)p*p > rest )
 	    p = rest;	// what is left is prime
-	take( p, 0.7 * p );
+	take( p, 0.5 * p );
     }
     return cost * n;
 }
 
-inline double chirpCost( int n )
+// The radices of a direct run, in their order.
+inline std::vector<int> factorsOf( int n )
 {
-    const int m = fastSize( 2*n - 1 );
-    return 2. * directCost( m ) + 4. * m;
+    std::vector<int> radices;
+    directCost( n, &radices );
+    return radices;
+}
+
+inline bool isPrime( int n )
+{
+    if ( n < 2 )
+	return false;
+    for ( int d=2; (long long)d*d<=n; d++ )
+	if ( n % d == 0 )
+	    return false;
+    return true;
+}
+
+// The convolution length of Bluestein's method: the cheapest length
+// >= 2n-1 made of 2, 3, 5 and 7.
+inline int chirpLength( int n )
+{
+    const int lo = 2*n - 1;
+    int best = 1;
+    while ( best < lo )
+	best *= 2;
+    double bestcost = directCost( best );
+    for ( int m=lo; m<best; m++ )
+    {
+	int rest = m;
+	for ( int p : { 2, 3, 5, 7 } )
+	    while ( rest % p == 0 )
+		rest /= p;
+	if ( rest != 1 )
+	    continue;
+	const double cost = directCost( m );
+	if ( cost < bestcost )
+	    { best = m; bestcost = cost; }
+    }
+    return best;
+}
+
+enum class Route { Direct, Chirp, Rader };
+
+/* The cheapest way to a complex transform of length n: stages when every
+   factor has a butterfly; else Bluestein's chirp-z convolution at
+   chirpLength, or, for a prime, Rader's cyclic convolution of length n-1
+   when that length is fast itself. */
+inline double planCost( int n, Route* route=nullptr )
+{
+    std::vector<int> factors;
+    const double dcost = directCost( n, &factors );
+    const bool directok = factors.empty() || factors.back() <= cMaxGeneric;
+    Route best = Route::Direct;
+    double bestcost = directok ? dcost : 1e300;
+    if ( n >= 64 )
+    {
+	const int m = chirpLength( n );
+	const double ccost = 2. * directCost( m ) + 4. * m;
+	if ( ccost < bestcost )
+	    { best = Route::Chirp; bestcost = ccost; }
+	if ( isPrime(n) )
+	{
+	    const double rcost = 2. * planCost( n-1 ) + 4. * n;
+	    if ( rcost < bestcost )
+		{ best = Route::Rader; bestcost = rcost; }
+	}
+    }
+    if ( route )
+	*route = best;
+    return bestcost;
+}
+
+// A generator of the multiplicative group modulo the prime p.
+inline int primitiveRoot( int p )
+{
+    std::vector<int> factors;
+    int rest = p - 1;
+    for ( int d=2; (long long)d*d<=rest; d++ )
+	if ( rest % d == 0 )
+	{
+	    factors.push_back( d );
+	    while ( rest % d == 0 )
+		rest /= d;
+	}
+    if ( rest > 1 )
+	factors.push_back( rest );
+    auto power = [p]( long long b, int e )
+    {
+	long long r = 1;
+	for ( ; e>0; e/=2, b=b*b%p )
+	    if ( e & 1 )
+		r = r*b % p;
+	return r;
+    };
+    for ( int g=2; ; g++ )
+    {
+	bool gen = true;
+	for ( int f : factors )
+	    if ( power(g,(p-1)/f) == 1 )
+		{ gen = false; break; }
+	if ( gen )
+	    return g;
+    }
 }
 
 } // namespace Impl
@@ -593,29 +704,58 @@ void Transform<T>::Plan::make( int n )
 {
     n_ = n;
     radices_.clear();
-    std::vector<int> factors;
-    const double dcost = Impl::directCost( n, &factors );
-    const bool direct = ( factors.empty() || factors.back() <= Impl::cMaxGeneric )
-		     && ( n < 64 || dcost <= Impl::chirpCost( n ) );
-    if ( !direct )
+    Impl::Route route;
+    Impl::planCost( n, &route );
+    if ( route == Impl::Route::Chirp )
     {
-	const int m = fastSize( 2*n - 1 );
+	const int m = Impl::chirpLength( n );
 	chirp_.resize( n );
 	for ( long long t=0; t<n; t++ )
 	    chirp_[t] = Impl::unitRoot<T>( t*t, 2LL*n );	// e^(-i pi t^2/n)
 	conv_ = std::make_shared<Plan>();
 	conv_->make( m );
-	std::vector<Cplx> kern( m, Cplx(0) ), work( m );
+	std::vector<Cplx> kern( m, Cplx(0) ), work( conv_->worksize_ );
 	const T scale = T( 1. / m );
 	kern[0] = std::conj( chirp_[0] ) * scale;
 	for ( int t=1; t<n; t++ )
 	    kern[t] = kern[m-t] = std::conj( chirp_[t] ) * scale;
 	conv_->run( kern.data(), work.data() );
 	kernel_ = kern;
+	worksize_ = m + conv_->worksize_;
+	return;
+    }
+    if ( route == Impl::Route::Rader )
+    {
+	/* With g a generator, X[g^q] - x[0] = sum_j x[g^-j] e^(-2 pi i
+	   g^(q-j)/n): a cyclic convolution of length n-1 of the permuted
+	   samples with a fixed kernel, whose spectrum is kept. */
+	const int len = n - 1;
+	const long long g = Impl::primitiveRoot( n );
+	long long ginv = 1;	// g^(n-2) = g^-1
+	for ( int e=0; e<n-2; e++ )
+	    ginv = ginv * g % n;
+	inperm_.resize( len );
+	outperm_.resize( len );
+	conv_ = std::make_shared<Plan>();
+	conv_->make( len );
+	std::vector<Cplx> kern( len ), work( conv_->worksize_ );
+	const T scale = T( 1. / len );
+	long long up = 1, down = 1;
+	for ( int j=0; j<len; j++ )
+	{
+	    outperm_[j] = int( up );
+	    inperm_[j] = int( down );
+	    kern[j] = Impl::unitRoot<T>( up, n ) * scale;
+	    up = up * g % n;
+	    down = down * ginv % n;
+	}
+	conv_->run( kern.data(), work.data() );
+	kernel_ = kern;
+	worksize_ = len + conv_->worksize_;
 	return;
     }
 
-    radices_ = factors;
+    radices_ = Impl::factorsOf( n );
     twiddles_.clear();
     roots_.clear();
     int len = n;
@@ -630,13 +770,16 @@ void Transform<T>::Plan::make( int n )
 		roots_.push_back( Impl::unitRoot<T>( k, p ) );
 	len = m;
     }
+    worksize_ = n;
 }
 
 
 template <class T>
 void Transform<T>::Plan::run( Cplx* data, Cplx* work ) const
 {
-    if ( conv_ )
+    if ( !inperm_.empty() )
+	runRader( data, work );
+    else if ( conv_ )
 	runChirp( data, work );
     else
 	runDirect( data, work );
@@ -691,7 +834,7 @@ void Transform<T>::Plan::runDirect( Cplx* data, Cplx* work ) const
 template <class T>
 void Transform<T>::Plan::runChirp( Cplx* data, Cplx* work ) const
 {
-    // work holds 2m: the convolution and the inner plan's work buffer
+    // work holds the convolution and the inner plan's work buffer
     const int n = n_, m = conv_->n_;
     Cplx* a = work;
     for ( int t=0; t<n; t++ )
@@ -708,6 +851,26 @@ void Transform<T>::Plan::runChirp( Cplx* data, Cplx* work ) const
 
 
 template <class T>
+void Transform<T>::Plan::runRader( Cplx* data, Cplx* work ) const
+{
+    const int len = n_ - 1;
+    Cplx* a = work;
+    const Cplx x0 = data[0];
+    for ( int j=0; j<len; j++ )
+	a[j] = data[inperm_[j]];
+    conv_->run( a, work+len );
+    const Cplx dc = x0 + a[0];
+    // the inverse as the conjugate of a forward transform of the conjugate
+    for ( int k=0; k<len; k++ )
+	a[k] = std::conj( Impl::mul(a[k],kernel_[k]) );
+    conv_->run( a, work+len );
+    data[0] = dc;
+    for ( int q=0; q<len; q++ )
+	data[outperm_[q]] = x0 + std::conj( a[q] );
+}
+
+
+template <class T>
 const typename Transform<T>::Plan& Transform<T>::plan( int n )
 {
     for ( const auto& p : plans_ )
@@ -718,9 +881,8 @@ const typename Transform<T>::Plan& Transform<T>::plan( int n )
     if ( plans_.size() >= 4 )
 	plans_.erase( plans_.begin() );
     plans_.push_back( p );
-    const int worksz = p->conv_ ? 2*p->conv_->n_ : n;
-    if ( int(work_.size()) < worksz )
-	work_.resize( worksz );
+    if ( int(work_.size()) < p->worksize_ )
+	work_.resize( p->worksize_ );
     return *p;
 }
 
