@@ -8,6 +8,10 @@
 #include <numeric>
 #include <vector>
 
+#ifdef __SSE2__
+# include <emmintrin.h>
+#endif
+
 namespace
 {
 // 2 pi / N in double, rounded once to float, so bin frequencies are exact
@@ -26,6 +30,34 @@ float magnitude( const std::complex<float>& c )
     if ( !std::isfinite(re) || !std::isfinite(im) )
 	return std::abs( c );
     return float( std::sqrt( re*re + im*im ) );
+}
+
+/* magnitude() of n bins, two at a time in double where SSE2 is there; the
+   square root is exact, so the bits are the same. Non-finite results (from
+   non-finite parts, or a magnitude above the float range) are taken again
+   one by one. */
+void magnitudes( const std::complex<float>* c, float* mag, int n )
+{
+    int k = 0;
+#ifdef __SSE2__
+    for ( ; k+1<n; k+=2 )
+    {
+	const __m128 v = _mm_loadu_ps( reinterpret_cast<const float*>(c+k) );
+	__m128d lo = _mm_cvtps_pd( v );
+	__m128d hi = _mm_cvtps_pd( _mm_movehl_ps(v,v) );
+	lo = _mm_mul_pd( lo, lo );
+	hi = _mm_mul_pd( hi, hi );
+	const __m128d sq = _mm_add_pd( _mm_unpacklo_pd(lo,hi),
+				       _mm_unpackhi_pd(lo,hi) );
+	_mm_storel_pi( reinterpret_cast<__m64*>(mag+k),
+		       _mm_cvtpd_ps(_mm_sqrt_pd(sq)) );
+    }
+    for ( int j=0; j<k; j++ )
+	if ( !std::isfinite(mag[j]) )
+	    mag[j] = magnitude( c[j] );
+#endif
+    for ( ; k<n; k++ )
+	mag[k] = magnitude( c[k] );
 }
 
 // Radians per sample to cycles per unit of dt.
@@ -188,14 +220,19 @@ void EFD::computeFreqSegments()
     const int H = nfft / 2;
 
     std::vector<float> mag( H );
-    for ( int k=0; k<H; k++ )
-	mag[k] = magnitude( spectrum_[k] );
+    magnitudes( spectrum_.data(), mag.data(), H );
 
-    // Strict interior maxima; a NaN neighbour or value never makes a peak.
-    std::vector<int> peaks;
+    /* Strict interior maxima; a NaN neighbour or value never makes a peak.
+       Every bin is written and only peaks advance the count: a noisy
+       spectrum would make a branch on it a coin toss per bin. */
+    std::vector<int> peaks( std::max(H-2,0) );
+    int nrpeaks = 0;
     for ( int k=1; k<H-1; k++ )
-	if ( mag[k] > mag[k-1] && mag[k] > mag[k+1] )
-	    peaks.push_back( k );
+    {
+	peaks[nrpeaks] = k;
+	nrpeaks += int(mag[k] > mag[k-1]) & int(mag[k] > mag[k+1]);
+    }
+    peaks.resize( nrpeaks );
 
     /* Strongest first, equal peaks in ascending bin order whatever their
        number: the order of a stable sort on the amplitude alone. Only the
@@ -283,11 +320,8 @@ Eigen::ArrayXf EFD::getMode( int mode )
 	       std::complex<float>(0.f) );
 
     const float scale = float( 1. / nfft );
-    const int start = windowStart();
-    Eigen::ArrayXf res( outsize() );
-    for ( Eigen::Index t=0; t<res.size(); t++ )
-	res[t] = sig_[start+t] * scale;
-    return res;
+    return Eigen::Map<const Eigen::ArrayXf>( sig_.data()+windowStart(),
+					     outsize() ) * scale;
 }
 
 

@@ -3,7 +3,7 @@
 // kept per length: complex transforms, and real ones through a complex
 // transform of half the length.
 //
-// Lengths made of 2, 3, 4, 5, 7, 11 and 13 run as a self-sorting (Stockham)
+// Lengths made of 2, 3, 4, 5, 7, 8, 11 and 13 run as a self-sorting (Stockham)
 // mixed-radix transform with a butterfly per radix. Other small primes get a
 // generic butterfly; a length with a
 // large prime factor goes through Bluestein's chirp-z convolution at a fast
@@ -80,10 +80,14 @@ private:
 	int			worksize_ = 0;	// of run's work buffer
 
 	void			make(int n);
-	void			run(Cplx* data,Cplx* work) const;
-	void			runDirect(Cplx* data,Cplx* work) const;
-	void			runChirp(Cplx* data,Cplx* work) const;
-	void			runRader(Cplx* data,Cplx* work) const;
+	// in and out may be the same
+	void			run(const Cplx* in,Cplx* out,Cplx* work) const;
+	void			runDirect(const Cplx* in,Cplx* out,
+					  Cplx* work) const;
+	void			runChirp(const Cplx* in,Cplx* out,
+					 Cplx* work) const;
+	void			runRader(const Cplx* in,Cplx* out,
+					 Cplx* work) const;
     };
 
     // Half-length packing of a real transform of length n.
@@ -137,7 +141,7 @@ inline mFFTInline Double1C mulW( Double1C a, Double1C w )
     const Double1C wi = __builtin_shufflevector( w, w, 1, 1 );
     const Double1C sw = __builtin_shufflevector( a, a, 1, 0 );
     const Double1C sign = { -1., 1. };
-    return a*wr + sw*wi*sign;
+    return a*wr + sw*(wi*sign);	// wi*sign is loop-invariant
 }
 
 inline mFFTInline Double1C minusI( Double1C a )
@@ -156,6 +160,13 @@ inline mFFTInline Double1C load1( const std::complex<double>* p )
 inline mFFTInline void store1( std::complex<double>* p, Double1C v )
 { std::memcpy( static_cast<void*>(p), &v, sizeof(v) ); }
 
+inline mFFTInline Double1C conj1( Double1C v )
+{ const Double1C sign = { 1., -1. }; return v * sign; }
+
+// (re, im) -> (im, re)
+inline mFFTInline Double1C swapParts1( Double1C v )
+{ return __builtin_shufflevector( v, v, 1, 0 ); }
+
 template <class T>
 inline mFFTInline std::complex<T> mulW( const std::complex<T>& a,
 					const std::complex<T>& w )
@@ -167,7 +178,7 @@ inline mFFTInline Float2C mulW( Float2C a, Float2C w )
     const Float2C wi = __builtin_shufflevector( w, w, 1, 1, 3, 3 );
     const Float2C sw = __builtin_shufflevector( a, a, 1, 0, 3, 2 );
     const Float2C sign = { -1.f, 1.f, -1.f, 1.f };
-    return a*wr + sw*wi*sign;
+    return a*wr + sw*(wi*sign);	// wi*sign is loop-invariant
 }
 
 // -i a
@@ -250,7 +261,7 @@ constexpr OddRoots<P> cOddRoots{};
 // The radices with a butterfly of their own; other primes go generic.
 inline bool fixedRadix( int p )
 {
-    return p <= 5 || p == 7 || p == 11 || p == 13;
+    return p <= 5 || p == 7 || p == 8 || p == 11 || p == 13;
 }
 
 
@@ -284,6 +295,30 @@ inline mFFTInline void butterfly( V* a, const V* w )
 	a[1] = tw( t1 + t3, 0 );
 	a[2] = tw( t0 - t2, 1 );
 	a[3] = tw( t1 - t3, 2 );
+    }
+    else if constexpr ( P == 8 )
+    {
+	/* Two 4-point transforms, of the even and of the odd inputs, joined
+	   by e^(-2 pi i k/8): three radix-2 levels in one pass over the data,
+	   with a third fewer operations per level than radix 4. */
+	const T h = T( 0.70710678118654752440 );	// sqrt(1/2)
+	const V e0 = a[0] + a[4], e1 = a[0] - a[4];
+	const V e2 = a[2] + a[6], e3 = minusI( a[2] - a[6] );
+	const V o0 = a[1] + a[5], o1 = a[1] - a[5];
+	const V o2 = a[3] + a[7], o3 = minusI( a[3] - a[7] );
+	const V ev0 = e0 + e2, ev1 = e1 + e3, ev2 = e0 - e2, ev3 = e1 - e3;
+	const V od0 = o0 + o2, od2 = minusI( o0 - o2 );
+	const V u1 = o1 + o3, u3 = o1 - o3;
+	const V od1 = h * ( u1 + minusI(u1) );		// (1-i)/sqrt2 u1
+	const V od3 = h * ( minusI(u3) - u3 );		// (-1-i)/sqrt2 u3
+	a[0] = ev0 + od0;
+	a[1] = tw( ev1 + od1, 0 );
+	a[2] = tw( ev2 + od2, 1 );
+	a[3] = tw( ev3 + od3, 2 );
+	a[4] = tw( ev0 - od0, 3 );
+	a[5] = tw( ev1 - od1, 4 );
+	a[6] = tw( ev2 - od2, 5 );
+	a[7] = tw( ev3 - od3, 6 );
     }
     else if constexpr ( P == 5 )
     {
@@ -574,6 +609,7 @@ inline double directCost( int n, std::vector<int>* radices=nullptr )
 	    if ( radices ) radices->push_back( p );
 	}
     };
+    take( 8, 2.5 );
     take( 4, 1.7 );
     take( 2, 1. );
     take( 3, 2. );
@@ -719,7 +755,7 @@ void Transform<T>::Plan::make( int n )
 	kern[0] = std::conj( chirp_[0] ) * scale;
 	for ( int t=1; t<n; t++ )
 	    kern[t] = kern[m-t] = std::conj( chirp_[t] ) * scale;
-	conv_->run( kern.data(), work.data() );
+	conv_->run( kern.data(), kern.data(), work.data() );
 	kernel_ = kern;
 	worksize_ = m + conv_->worksize_;
 	return;
@@ -749,7 +785,7 @@ void Transform<T>::Plan::make( int n )
 	    up = up * g % n;
 	    down = down * ginv % n;
 	}
-	conv_->run( kern.data(), work.data() );
+	conv_->run( kern.data(), kern.data(), work.data() );
 	kernel_ = kern;
 	worksize_ = len + conv_->worksize_;
 	return;
@@ -775,14 +811,14 @@ void Transform<T>::Plan::make( int n )
 
 
 template <class T>
-void Transform<T>::Plan::run( Cplx* data, Cplx* work ) const
+void Transform<T>::Plan::run( const Cplx* in, Cplx* out, Cplx* work ) const
 {
     if ( !inperm_.empty() )
-	runRader( data, work );
+	runRader( in, out, work );
     else if ( conv_ )
-	runChirp( data, work );
+	runChirp( in, out, work );
     else
-	runDirect( data, work );
+	runDirect( in, out, work );
 }
 
 
@@ -792,17 +828,28 @@ void Transform<T>::Plan::run( Cplx* data, Cplx* work ) const
    e^(-2 pi i i k / len), to y[q + s(p i + k)]. */
 
 template <class T>
-void Transform<T>::Plan::runDirect( Cplx* data, Cplx* work ) const
+void Transform<T>::Plan::runDirect( const Cplx* in, Cplx* out,
+				    Cplx* work ) const
 {
-    Cplx* x = data;
-    Cplx* y = work;
+    /* The stages go back and forth between out and work, arranged so that
+       the last one writes out; only in place with an odd number of stages
+       does the first one go to work, and the result is copied at the end. */
+    const int nrstages = int( radices_.size() );
+    if ( nrstages == 0 )
+	{ out[0] = in[0]; return; }
+    const Cplx* x = in;
+    Cplx* y = nrstages % 2 ? out : work;
+    if ( y == in )
+	y = work;
     int len = n_, s = 1;
     const Cplx* tw = twiddles_.data();
     const Cplx* roots = roots_.data();
     for ( int p : radices_ )
     {
 	const int m = len / p;
-	if ( p == 4 )
+	if ( p == 8 )
+	    Impl::stage<8,T>( x, y, m, s, tw );
+	else if ( p == 4 )
 	    Impl::stage<4,T>( x, y, m, s, tw );
 	else if ( p == 2 )
 	    Impl::stage<2,T>( x, y, m, s, tw );
@@ -822,51 +869,54 @@ void Transform<T>::Plan::runDirect( Cplx* data, Cplx* work ) const
 	    roots += p;
 	}
 	tw += size_t(m) * (p-1);
-	std::swap( x, y );
+	x = y;
+	y = y == out ? work : out;
 	len = m;
 	s *= p;
     }
-    if ( x != data )
-	std::copy( x, x+n_, data );
+    if ( x != out )
+	std::copy( x, x+n_, out );
 }
 
 
 template <class T>
-void Transform<T>::Plan::runChirp( Cplx* data, Cplx* work ) const
+void Transform<T>::Plan::runChirp( const Cplx* in, Cplx* out,
+				   Cplx* work ) const
 {
     // work holds the convolution and the inner plan's work buffer
     const int n = n_, m = conv_->n_;
     Cplx* a = work;
     for ( int t=0; t<n; t++ )
-	a[t] = Impl::mul( data[t], chirp_[t] );
+	a[t] = Impl::mul( in[t], chirp_[t] );
     std::fill( a+n, a+m, Cplx(0) );
-    conv_->run( a, work+m );
+    conv_->run( a, a, work+m );
     // inverse as the conjugate of a forward transform of the conjugate
     for ( int k=0; k<m; k++ )
 	a[k] = std::conj( Impl::mul(a[k],kernel_[k]) );
-    conv_->run( a, work+m );
+    conv_->run( a, a, work+m );
     for ( int k=0; k<n; k++ )
-	data[k] = Impl::mul( std::conj(a[k]), chirp_[k] );
+	out[k] = Impl::mul( std::conj(a[k]), chirp_[k] );
 }
 
 
 template <class T>
-void Transform<T>::Plan::runRader( Cplx* data, Cplx* work ) const
+void Transform<T>::Plan::runRader( const Cplx* in, Cplx* out,
+				   Cplx* work ) const
 {
     const int len = n_ - 1;
     Cplx* a = work;
-    const Cplx x0 = data[0];
+    const Cplx x0 = in[0];
     for ( int j=0; j<len; j++ )
-	a[j] = data[inperm_[j]];
-    conv_->run( a, work+len );
+	a[j] = in[inperm_[j]];
+    conv_->run( a, a, work+len );
     const Cplx dc = x0 + a[0];
     // the inverse as the conjugate of a forward transform of the conjugate
     for ( int k=0; k<len; k++ )
 	a[k] = std::conj( Impl::mul(a[k],kernel_[k]) );
-    conv_->run( a, work+len );
-    data[0] = dc;
+    conv_->run( a, a, work+len );
+    out[0] = dc;
     for ( int q=0; q<len; q++ )
-	data[outperm_[q]] = x0 + std::conj( a[q] );
+	out[outperm_[q]] = x0 + std::conj( a[q] );
 }
 
 
@@ -910,10 +960,7 @@ void Transform<T>::forward( const Cplx* in, Cplx* out, int n )
 {
     if ( n < 1 )
 	return;
-    const Plan& p = plan( n );
-    if ( in != out )
-	std::copy( in, in+n, out );
-    p.run( out, work_.data() );
+    plan( n ).run( in, out, work_.data() );
 }
 
 
@@ -925,7 +972,7 @@ void Transform<T>::inverse( const Cplx* in, Cplx* out, int n )
     const Plan& p = plan( n );
     for ( int k=0; k<n; k++ )
 	out[k] = std::conj( in[k] );
-    p.run( out, work_.data() );
+    p.run( out, out, work_.data() );
     for ( int k=0; k<n; k++ )
 	out[k] = std::conj( out[k] );
 }
@@ -955,8 +1002,7 @@ void Transform<T>::forwardReal( const T* in, Cplx* out, int n )
 	buf_.resize( m );
     Cplx* z = buf_.data();
     // samples 2t and 2t+1 are already laid out as one complex value
-    std::memcpy( static_cast<void*>(z), in, sizeof(T)*2*m );
-    forward( z, z, m );
+    plan( m ).run( reinterpret_cast<const Cplx*>(in), z, work_.data() );
     const Cplx* tw = rp.twiddles_.data();
     // exactly real DC and Nyquist
     out[0] = z[0].real() + z[0].imag();
@@ -971,6 +1017,16 @@ void Transform<T>::forwardReal( const T* in, Cplx* out, int n )
 	    const Float2C even = 0.5f * ( zk + zc );
 	    const Float2C odd = minusI( 0.5f * ( zk - zc ) );
 	    store2( out+k, even + mulW( odd, load2(tw+k) ) );
+	}
+    else
+	for ( ; k<m; k++ )
+	{
+	    using namespace Impl;
+	    const Double1C zk = load1( z+k );
+	    const Double1C zc = conj1( load1(z+m-k) );
+	    const Double1C even = 0.5 * ( zk + zc );
+	    const Double1C odd = minusI( 0.5 * ( zk - zc ) );
+	    store1( out+k, even + mulW( odd, load1(tw+k) ) );
 	}
     for ( ; k<m; k++ )
     {
@@ -1025,6 +1081,16 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n )
 	    const Float2C odd = mulW( xk - xc, conj2( load2(tw+k) ) );
 	    store2( z+k, conj2( even ) - swapParts( odd ) );
 	}
+    else
+	for ( ; k<m; k++ )
+	{
+	    using namespace Impl;
+	    const Double1C xk = load1( in+k );
+	    const Double1C xc = conj1( load1(in+m-k) );
+	    const Double1C even = xk + xc;
+	    const Double1C odd = mulW( xk - xc, conj1( load1(tw+k) ) );
+	    store1( z+k, conj1( even ) - swapParts1( odd ) );
+	}
     for ( ; k<m; k++ )
     {
 	const Cplx xk = in[k], xc = std::conj( in[m-k] );
@@ -1033,11 +1099,18 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n )
 	// conj( even + i odd )
 	z[k] = Cplx( even.real() - odd.imag(), -even.imag() - odd.real() );
     }
-    p.run( z, work_.data() );
-    // the conjugate, laid out as samples 2t and 2t+1
-    for ( int t=0; t<m; t++ )
-	z[t] = std::conj( z[t] );
-    std::memcpy( out, static_cast<const void*>(z), sizeof(T)*2*m );
+    // samples 2t and 2t+1 laid out as one complex value: the conjugate
+    Cplx* zout = reinterpret_cast<Cplx*>( out );
+    p.run( z, zout, work_.data() );
+    int t = 0;
+    if constexpr ( std::is_same<T,float>::value )
+	for ( ; t+1<m; t+=2 )
+	    Impl::store2( zout+t, Impl::conj2( Impl::load2(zout+t) ) );
+    else
+	for ( ; t<m; t++ )
+	    Impl::store1( zout+t, Impl::conj1( Impl::load1(zout+t) ) );
+    for ( ; t<m; t++ )
+	zout[t] = std::conj( zout[t] );
 }
 
 } // namespace OrvFFT
