@@ -59,6 +59,14 @@ int EFDAttribBase::nrUsableModes() const
 }
 
 
+Param* EFDAttribBase::newNrModesParam( int def )
+{
+    NumParam<int>* par = new NumParam<int>( nrmodesStr(), def );
+    par->setLimits( StepInterval<int>(1,maxNrModes(),1) );
+    return par;
+}
+
+
 // EFDModesAttrib
 
 void EFDModesAttrib::initClass()
@@ -66,7 +74,7 @@ void EFDModesAttrib::initClass()
     Desc* desc = new Desc( attribName(), updateDesc, updateDefaults );
     desc->ref();
 
-    desc->addParam( new NumParam<int>(nrmodesStr(),5) );
+    desc->addParam( newNrModesParam(5) );
     desc->addOutputDataType( 7 );
     desc->addInput( InputSpec("Input Volume",true) );
     desc->setLocality( Desc::SingleTrace );
@@ -134,10 +142,11 @@ void EFDSpectrumAttrib::initClass()
     Desc* desc = new Desc( attribName(), updateDesc, updateDefaults );
     desc->ref();
 
-    desc->addParam( new NumParam<int>(nrmodesStr()) );
+    desc->addParam( newNrModesParam(mUdf(int)) );
     desc->addParam( new NumParam<float>(stepStr(),5.f,false) );
     desc->addOutputDataType( 7 );
     desc->addInput( InputSpec("Input Volume",true) );
+    desc->setValueChecker( checkValues );
 
     PF().addDesc( desc, createInstance );
     desc->unRef();
@@ -145,6 +154,10 @@ void EFDSpectrumAttrib::initClass()
 
 
 mAttribCreateInstance(EFDSpectrumAttrib)
+
+
+bool EFDSpectrumAttrib::checkValues( const Desc& desc, uiString& err )
+{ return SpectralOutputs::checkStep( desc, stepStr(), err ); }
 
 
 void EFDSpectrumAttrib::updateDesc( Desc& desc )

@@ -20,12 +20,18 @@ class mExpBandCalc EFDAttribBase : public SpectralProvider
 {
 public:
     static const char*	nrmodesStr()		{ return "nrmodes"; }
+    // The modes one trace is split into, at most: as many as outputs.
+    static int		maxNrModes()
+			{ return SpectralOutputs::cMaxNrOutputs; }
     // Does nothing: no survey-dependent defaults.
     static void		updateDefaults(Desc&)	{}
 
 protected:
 			EFDAttribBase(Desc&);
 			~EFDAttribBase();
+
+    // "nrmodes", 1 to maxNrModes()
+    static Param*	newNrModesParam(int def);
 
     bool		allowParallelComputation() const override
 			{ return false; }
@@ -69,6 +75,8 @@ public:
     static void		initClass();
     static const char*	attribName()		{ return "EFDSpectrumAttrib"; }
     static const char*	stepStr()		{ return "step"; }
+    // A step leaving a frequency below Nyquist (Desc::checkValues).
+    static bool		checkValues(const Desc&,uiString&);
     static Provider*	createInstance(Desc&);
     static void		updateDesc(Desc&);
 

@@ -2,6 +2,7 @@
 
 #include "cascadefilters.h"
 
+#include "attribcheck.h"
 #include "attribfactory.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ void CascadeCalc::initClass()
     desc->addOutputDataType( 7 );
     desc->addInput( InputSpec("Input Volume",true) );
     desc->setLocality( Desc::SingleTrace );
+    desc->setValueChecker( checkValues );
 
     PF().addDesc( desc, createInstance );
     desc->unRef();
@@ -31,6 +33,13 @@ void CascadeCalc::initClass()
 
 
 mAttribCreateInstance(CascadeCalc)
+
+
+bool CascadeCalc::checkValues( const Desc& desc, uiString& err )
+{
+    return SpectralOutputs::checkStep( desc, stepStr(), err )
+	&& Checks::gateInTrace( desc, gateStr(), false, err );
+}
 
 
 void CascadeCalc::updateDesc( Desc& desc )

@@ -23,6 +23,8 @@ public:
     static Provider*	createInstance(Desc&);
     static void		updateDesc(Desc&);
     static void		updateDefaults(Desc&);
+    // The step and gate within the survey (Desc::checkValues).
+    static bool		checkValues(const Desc&,uiString&);
 
     void		getCompNames(BufferStringSet&) const override;
     bool		prepPriorToBoundsCalc() override;

@@ -2,6 +2,7 @@
 
 #include "shapingops.h"
 
+#include "attribcheck.h"
 #include "attribfactory.h"
 
 #include <cmath>
@@ -17,10 +18,13 @@ void LTFAttrib::initClass()
 
     SpectralOutputs::addGateParam( *desc, gateStr() );
     desc->addParam( new NumParam<float>(stepStr(),5.f,false) );
-    desc->addParam( new NumParam<int>(niterStr(),100) );
+    NumParam<int>* niter = new NumParam<int>( niterStr(), 100 );
+    niter->setLimits( StepInterval<int>(1,maxNrIterations(),1) );
+    desc->addParam( niter );
 
     desc->addOutputDataType( 7 );
     desc->addInput( InputSpec("Input Volume",true) );
+    desc->setValueChecker( checkValues );
 
     PF().addDesc( desc, createInstance );
     desc->unRef();
@@ -28,6 +32,13 @@ void LTFAttrib::initClass()
 
 
 mAttribCreateInstance(LTFAttrib)
+
+
+bool LTFAttrib::checkValues( const Desc& desc, uiString& err )
+{
+    return SpectralOutputs::checkStep( desc, stepStr(), err )
+	&& Checks::gateInTrace( desc, gateStr(), false, err );
+}
 
 
 void LTFAttrib::updateDesc( Desc& desc )

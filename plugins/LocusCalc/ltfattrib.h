@@ -44,6 +44,8 @@ public:
 
     // Iterations allowed per division, whatever the parameter asks.
     static int		maxNrIterations()	{ return 10000; }
+    // The step and gate within the survey (Desc::checkValues).
+    static bool		checkValues(const Desc&,uiString&);
 
 protected:
 			LTFAttrib(Desc&);

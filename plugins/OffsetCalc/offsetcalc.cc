@@ -1,4 +1,5 @@
 #include "offsetcalc.h"
+#include "attribcheck.h"
 #include "attribfactory.h"
 #include <cmath>
 
@@ -11,6 +12,16 @@ const char** OffsetCalc::outputNames()
 	"Porosity Factor", "Crossplot Angle", "Crossplot Deviation",
 	"AVO Class", nullptr };
     return names;
+}
+
+
+// Standard deviations are not negative, a correlation lies within -1 and 1.
+static bool checkOffsetValues( const Desc& desc, uiString& err )
+{
+    return Checks::atLeast( desc, OffsetCalc::intercept_devStr(), 0, 0., err )
+	&& Checks::atLeast( desc, OffsetCalc::gradient_devStr(), 0, 0., err )
+	&& Checks::within( desc, OffsetCalc::correlationStr(), 0, -1., 1.,
+			   err );
 }
 
 
@@ -37,6 +48,7 @@ void OffsetCalc::initClass()
     desc->addOutputDataType( 7 );
     desc->addInput( InputSpec("Intercept cube",true) );
     desc->addInput( InputSpec("Gradient cube",true) );
+    desc->setValueChecker( checkOffsetValues );
     PF().addDesc( desc, createInstance );
     desc->unRef();
 }

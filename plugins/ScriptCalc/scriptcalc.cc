@@ -8,6 +8,7 @@
 #include "procinst.h"
 #include "pythonaccess.h"
 #include "survinfo.h"
+#include "attribcheck.h"
 #include "attribfactory.h"
 
 #ifdef ORV_HAVE_DAXHELP
@@ -129,6 +130,14 @@ BufferString ScriptCalc::scriptPath( const char* setting )
 }
 
 
+// The sample window within the traces, the step-out within the survey.
+static bool checkScriptValues( const Desc& desc, uiString& err )
+{
+    return Checks::gateInTrace( desc, ScriptCalc::zmarginStr(), true, err )
+	&& Checks::stepoutInSurvey( desc, ScriptCalc::stepoutStr(), err );
+}
+
+
 void ScriptCalc::initClass()
 {
     Desc* desc = new Desc( attribName(), updateDesc, nullptr );
@@ -155,6 +164,7 @@ void ScriptCalc::initClass()
 
     desc->addInput( InputSpec("Input data",true) );
     desc->addOutputDataType( 7 );
+    desc->setValueChecker( checkScriptValues );
 
     exdir_.setEmpty();
     const BufferString envexdir = GetEnvVar( "OD_EX_DIR" );

@@ -1,5 +1,6 @@
 #include "tiltcalc.h"
 #include "attribmultitrace.h"
+#include "attribcheck.h"
 #include "attribfactory.h"
 #include "errmsg.h"
 #include <Eigen/Core>
@@ -9,6 +10,15 @@
 
 namespace Attrib
 {
+
+// Beyond the limits the parameters have: what the survey holds.
+static bool checkTiltValues( const Desc& desc, uiString& err )
+{
+    return Checks::stepoutInSurvey( desc, TiltCalc::stepoutStr(), err )
+	&& Checks::gateInTrace( desc, TiltCalc::gateBGStr(), false, err )
+	&& Checks::gateInTrace( desc, TiltCalc::gateStr(), false, err );
+}
+
 
 void TiltCalc::initClass()
 {
@@ -34,6 +44,7 @@ void TiltCalc::initClass()
     desc->addInput( InputSpec("Gradient",true) );
     desc->setNrOutputs( 7, 6 );
     desc->setLocality( Desc::MultiTrace );
+    desc->setValueChecker( checkTiltValues );
     PF().addDesc( desc, createInstance );
     desc->unRef();
 }

@@ -31,7 +31,9 @@
 #include "seisioobjinfo.h"
 #include "survgeom2d.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 using namespace Attrib;
@@ -57,16 +59,78 @@ bool parseRange( const char* txt, double& a, double& b, double& s )
 	if ( !*p ) break;
     }
     if ( parts.size() < 2 || parts.size() > 3 ) return false;
-    if ( !OD::parseNum(parts[0].buf(),a) || !OD::parseNum(parts[1].buf(),b) )
+    if ( !OD::parseNum(parts[0].buf(),a) || !OD::parseNum(parts[1].buf(),b)
+      || !std::isfinite(a) || !std::isfinite(b) )
 	return false;
     s = mUdf(double);
-    return parts.size() < 3 || OD::parseNum( parts[2].buf(), s );
+    return parts.size() < 3
+	|| ( OD::parseNum(parts[2].buf(),s) && std::isfinite(s) );
+}
+
+// An inline, crossline or trace range: whole numbers, start first, a
+// positive step (default: the data's); cut to the range the data holds, on
+// its own step. False with a message naming the option when it is not a
+// range, is reversed, or nothing is left.
+bool clippedRange( const char* opt, const char* txt,
+		   const StepInterval<int>& avail, const char* availwhat,
+		   StepInterval<int>& rg, BufferString& err )
+{
+    double s0, s1, st;
+    if ( !parseRange(txt,s0,s1,st) || s0 != std::floor(s0)
+      || s1 != std::floor(s1) || (!mIsUdf(st) && st != std::floor(st)) )
+    {
+	err = BufferString( "bad range ", opt, " ", txt,
+			    ": give whole numbers START,STOP[,STEP]" );
+	return false;
+    }
+    if ( s0 > s1 )
+    {
+	err = BufferString( opt, " ", txt, " is reversed: give the start"
+			    " first" );
+	return false;
+    }
+    if ( !mIsUdf(st) && !(st >= 1 && st <= 1e6) )
+    {
+	err = BufferString( opt, " ", txt, ": the step must be 1 to 1000000" );
+	return false;
+    }
+    const int step = mIsUdf(st) ? std::max( avail.step, 1 ) : int( st );
+    // Far outside the data is as empty as just outside it
+    const double lo = double(avail.start) - step, hi = double(avail.stop) + step;
+    rg.start = int( std::max(lo,std::min(hi,s0)) );
+    rg.stop = int( std::max(lo,std::min(hi,s1)) );
+    rg.step = step;
+    if ( rg.start < avail.start )
+	rg.start += ( (avail.start - rg.start + step - 1) / step ) * step;
+    if ( rg.stop > avail.stop )
+	rg.stop = avail.stop;
+    if ( rg.start > rg.stop )
+    {
+	err = BufferString( opt, " ", txt, " holds nothing of ", availwhat,
+			    " (" ).add( avail.start ).add( "-" )
+			    .add( avail.stop ).add( ")" );
+	return false;
+    }
+    rg.stop = rg.start + ( (rg.stop - rg.start) / step ) * step;
+    return true;
 }
 
 const char* seisGroup( bool is2d )
 {
     return is2d ? SeisTrc2DTranslatorGroup::sGroupName()
 		: SeisTrcTranslatorGroup::sGroupName();
+}
+
+// "a, b, c" or "none".
+BufferString dataSetNames( bool is2d )
+{
+    ManagedObjectSet<IOObj> objs;
+    IOM().getEntries( is2d ? SeisTrc2DTranslatorGroup::ioContext()
+			   : SeisTrcTranslatorGroup::ioContext(), objs );
+    BufferStringSet nms;
+    for ( const IOObj* obj : objs )
+	nms.add( obj->name() );
+    return nms.isEmpty() ? BufferString( "none" ) : nms.cat( ", " );
 }
 
 // A data-store key, or the name of a data set of the survey.
@@ -79,10 +143,30 @@ BufferString storedKey( const char* nmorkey, bool is2d, BufferString& err )
     if ( !ioobj )
     {
 	err = BufferString( "no ", is2d ? "2D data set" : "volume", " named '",
-			    nmorkey, "' in the survey" );
+			    nmorkey, "' in the survey; it has: " )
+	    .add( dataSetNames(is2d) );
 	return BufferString();
     }
     return ioobj->key().toString();
+}
+
+// What a parameter's text must look like.
+BufferString valueForm( const Param& p )
+{
+    if ( auto* ep = dynamic_cast<const EnumParam*>(&p) )
+	return BufferString( "one of ", ep->enumLabels().cat(", "),
+			     " or its index" );
+    if ( dynamic_cast<const BoolParam*>(&p) )
+	return BufferString( "true or false" );
+    const ValParam* vp = dynamic_cast<const ValParam*>( &p );
+    if ( !vp ) return BufferString( "a value" );
+    const char* num = vp->kind() == ValParam::Int ? "a whole number"
+						  : "a finite number";
+    if ( dynamic_cast<const BinIDParam*>(vp) )
+	return BufferString( "two of them, INLINE,CROSSLINE: ", num, " each" );
+    if ( vp->nrValues() == 2 )
+	return BufferString( "two of them, START,STOP: ", num, " each" );
+    return BufferString( num );
 }
 
 struct Args
@@ -181,7 +265,19 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
 	    for ( int idx=ds.size()-1; idx>=0 && !target.isValid(); idx-- )
 		if ( !ds.desc(idx)->isStored() ) target = ds.getID( idx );
 	if ( !target.isValid() )
-	    { err = "no attribute to compute in the set file"; return false; }
+	{
+	    BufferStringSet refs;
+	    for ( int idx=0; idx<ds.size(); idx++ )
+		if ( !ds.desc(idx)->isStored() )
+		    refs.add( ds.desc(idx)->userRef() );
+	    err = a.userref_.isEmpty()
+		? BufferString( "no attribute to compute in the set file" )
+		: BufferString( "no attribute '", a.userref_.buf(),
+				"' in the set file" );
+	    err.add( "; it has: " )
+	       .add( refs.isEmpty() ? BufferString("none") : refs.cat(", ") );
+	    return false;
+	}
 	return true;
     }
 
@@ -196,6 +292,7 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
     target = ds.createDesc( a.def_.buf(), a.output_.buf() );
     Desc& d = *ds.getDesc( target );
     // Values may hold blanks (an enum label): set each one as it is.
+    std::map<std::string,std::string> given;
     for ( const auto& par : a.pars_ )
     {
 	const std::string& kv = par.stdStr();
@@ -204,14 +301,28 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
 	Param* p = d.getParam( key.buf() );
 	if ( !p )
 	{
+	    BufferStringSet keys;
+	    for ( int ip=0; ip<d.nrParams(); ip++ )
+		keys.add( d.getParam(ip)->getKey() );
 	    err = BufferString( "'", a.def_.buf(), "' has no parameter '",
-				key.buf(), "'" );
+				key.buf(), "'; it has: " ).add( keys.cat(", ") );
 	    return false;
 	}
+	const auto prev = given.find( key.stdStr() );
+	if ( prev != given.end() && prev->second != val.stdStr() )
+	{
+	    err = BufferString( a.def_.buf(), ": parameter '", key.buf(),
+				"' is given twice, as '" )
+		.add( prev->second.c_str() ).add( "' and as '" )
+		.add( val ).add( "'" );
+	    return false;
+	}
+	given[key.stdStr()] = val.stdStr();
 	if ( !p->setCompositeValue(val.buf()) )
 	{
-	    err = BufferString( "bad value '", val.buf(), "' for '",
-				key.buf(), "'" );
+	    err = BufferString( a.def_.buf(), ": parameter '", key.buf(),
+				"' = ", val.buf() )
+		.add( " is not allowed; allowed: " ).add( valueForm(*p) );
 	    return false;
 	}
     }
@@ -234,52 +345,102 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
     return true;
 }
 
-bool setSubselection( const Args& a, Engine& eng, BufferString& err )
+// The subselection, cut to what the input (tkzs: the first stored input's
+// ranges, or the survey's) holds: nothing left, a reversed range or a
+// trace range without a line is refused, naming the range.
+bool setSubselection( const Args& a, const TrcKeyZSampling& tkzs,
+		      Engine& eng, BufferString& err )
 {
-    double s0, s1, st;
+    if ( !a.is2d_ && (!a.lines_.isEmpty() || !a.trc_.isEmpty()) )
+	{ err = "--line and --trc are for 2D data (give --2d)"; return false; }
+    if ( a.is2d_ && (!a.inl_.isEmpty() || !a.crl_.isEmpty()) )
+	{ err = "--inl and --crl are for 3D data; use --line and --trc";
+	  return false; }
+    if ( !a.trc_.isEmpty() && a.lines_.isEmpty() )
+	{ err = BufferString( "--trc ", a.trc_.buf(), " needs the line it is"
+			      " on (--line NAME)" ); return false; }
+
     if ( !a.z_.isEmpty() )
     {
+	double s0, s1, st;
 	if ( !parseRange(a.z_.buf(),s0,s1,st) )
-	    { err = BufferString( "bad Z range ", a.z_.buf() ); return false; }
+	    { err = BufferString( "bad Z range ", a.z_.buf(),
+				  ": give numbers START,STOP" ); return false; }
+	if ( s0 > s1 )
+	    { err = BufferString( "--z ", a.z_.buf(), " is reversed: give the"
+				  " start first" ); return false; }
 	const double f = SI().zDomain().userFactor();
-	// Samples beyond the survey would be written as zeros.
-	const StepInterval<float> zrg = SI().zRange( false );
-	const double zmin = std::min( zrg.start, zrg.stop ) - 0.5*zrg.step;
-	const double zmax = std::max( zrg.start, zrg.stop ) + 0.5*zrg.step;
-	for ( const double z : { s0/f, s1/f } )
-	    if ( !(z >= zmin && z <= zmax) )
-	    {
-		err = BufferString( "Z range ", a.z_.buf(), " lies outside the"
-			" survey's Z range " )
-		    .add( toString(zrg.start*f) ).add( "," )
-		    .add( toString(zrg.stop*f) ).add( " " )
-		    .add( SI().zDomain().unitStr() );
-		return false;
-	    }
-	eng.setZRange( StepInterval<float>( float(s0/f), float(s1/f),
+	for ( int src=0; src<2; src++ )
+	{
+	    Interval<float> zrg( src ? tkzs.zsamp_ : SI().zRange(false) );
+	    zrg.sort();
+	    const double eps = 1e-3 * SI().zStep();
+	    if ( s0/f <= zrg.stop + eps && s1/f >= zrg.start - eps )
+		continue;
+	    err = BufferString( "--z ", a.z_.buf(), " lies outside the ",
+				src ? "input's" : "survey's", " Z range " )
+		.add( toString(zrg.start*f) ).add( "," )
+		.add( toString(zrg.stop*f) ).add( " " )
+		.add( SI().zDomain().unitStr() ).add( "; nothing is left" );
+	    return false;
+	}
+	Interval<float> zrg( tkzs.zsamp_ );
+	zrg.sort();
+	const double z0 = std::max( s0/f, double(zrg.start) );
+	const double z1 = std::min( s1/f, double(zrg.stop) );
+	eng.setZRange( StepInterval<float>( float(z0), float(std::max(z0,z1)),
 					    SI().zStep() ) );
     }
-    if ( a.is2d_ )
+
+    if ( !a.is2d_ )
     {
-	StepInterval<int> trcrg;
-	const bool hastrc = !a.trc_.isEmpty();
-	if ( hastrc )
+	if ( a.inl_.isEmpty() && a.crl_.isEmpty() )
+	    return true;
+	TrcKeyZSampling sel( tkzs );
+	for ( int dim=0; dim<2; dim++ )
 	{
-	    if ( !parseRange(a.trc_.buf(),s0,s1,st) )
-		{ err = BufferString( "bad trace range ", a.trc_.buf() ); return false; }
-	    trcrg = StepInterval<int>( int(s0), int(s1),
-				       mIsUdf(st) ? 1 : int(st) );
+	    const BufferString& txt = dim ? a.crl_ : a.inl_;
+	    if ( txt.isEmpty() ) continue;
+	    const StepInterval<int> avail = dim ? tkzs.hsamp_.trcRange()
+						: tkzs.hsamp_.lineRange();
+	    StepInterval<int> rg;
+	    if ( !clippedRange(dim ? "--crl" : "--inl",txt.buf(),avail,
+			       dim ? "the input's crosslines"
+				   : "the input's inlines",rg,err) )
+		return false;
+	    if ( dim ) { sel.hsamp_.setTrcRange( rg ); sel.hsamp_.step_.crl() = rg.step; }
+	    else { sel.hsamp_.setLineRange( rg ); sel.hsamp_.step_.inl() = rg.step; }
 	}
-	for ( const auto& ln : a.lines_ )
+	eng.setSampling( sel );
+	return true;
+    }
+
+    for ( const auto& ln : a.lines_ )
+    {
+	const Pos::GeomID g = Survey::GM().getGeomID( ln.buf() );
+	const Survey::Geometry* geom = g.isUdf() ? nullptr
+				     : Survey::GM().getGeometry( g );
+	const Survey::Geometry2D* geom2d = geom ? geom->as2D() : nullptr;
+	if ( !geom2d )
 	{
-	    const Pos::GeomID g = Survey::GM().getGeomID( ln.buf() );
-	    if ( g.isUdf() )
-		{ err = BufferString( "no 2D line '", ln.buf(), "'" ); return false; }
-	    eng.addLine( g, hastrc ? &trcrg : nullptr );
+	    BufferStringSet nms; TypeSet<Pos::GeomID> ids;
+	    SeisIOObjInfo::getLinesWithData( nms, ids );
+	    err = BufferString( "no 2D line '", ln.buf(), "'; lines with data: " )
+		.add( nms.isEmpty() ? BufferString("none") : nms.cat(", ") );
+	    return false;
 	}
+	if ( a.trc_.isEmpty() )
+	    { eng.addLine( g, nullptr ); continue; }
+	StepInterval<int> rg;
+	const BufferString what( "the traces of line '", ln.buf(), "'" );
+	if ( !clippedRange("--trc",a.trc_.buf(),geom2d->trcNrRange(),
+			   what.buf(),rg,err) )
+	    return false;
+	eng.addLine( g, &rg );
     }
     return true;
 }
+
 
 // One progress line, rewritten in place on a terminal; called from the
 // engine's threads. The last position done is no proof of success: 100% is
@@ -373,27 +534,13 @@ static int attribCmd( int argc, char** argv )
 	    hasinputrg = info.isOK() && info.getRanges( tkzs );
 	}
 
-    Engine eng( ds, target );
-    if ( !a.is2d_ && (!a.inl_.isEmpty() || !a.crl_.isEmpty()) )
-    {
-	if ( !hasinputrg ) tkzs = SI().sampling( false );
-	double s0, s1, st;
-	for ( int dim=0; dim<2; dim++ )
-	{
-	    const BufferString& txt = dim ? a.crl_ : a.inl_;
-	    if ( txt.isEmpty() ) continue;
-	    if ( !parseRange(txt.buf(),s0,s1,st) )
-		return fail( "bad range", txt.buf() );
-	    const StepInterval<int> rg( int(s0), int(s1), mIsUdf(st)
-			? (dim ? tkzs.hsamp_.step_.crl() : tkzs.hsamp_.step_.inl())
-			: int(st) );
-	    if ( dim ) { tkzs.hsamp_.setTrcRange( rg ); tkzs.hsamp_.step_.crl() = rg.step; }
-	    else { tkzs.hsamp_.setLineRange( rg ); tkzs.hsamp_.step_.inl() = rg.step; }
-	}
-	eng.setSampling( tkzs );
-    }
+    if ( !hasinputrg ) tkzs = SI().sampling( false );
+    uiString verr;
+    if ( !Engine::checkValues(ds,target,verr) )
+	return fail( verr.getFullString() );
 
-    if ( !setSubselection(a,eng,err) )
+    Engine eng( ds, target );
+    if ( !setSubselection(a,tkzs,eng,err) )
 	return fail( err.buf() );
 
     PtrMan<IOObj> out = IOM().getLocal( a.output_.buf(), seisGroup(a.is2d_) );

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -134,6 +136,13 @@ static void usage()
 	std::fprintf( stderr, "  %s\n", c.usage_ );
 }
 
+static void noMemory( const char* cmd, const char* what )
+{
+    std::fprintf( stderr, "%s: not enough memory (%s); the command was stopped. "
+		  "Ask for less (a smaller area or range, fewer outputs) or "
+		  "run with more memory.\n", cmd, what );
+}
+
 int main( int argc, char** argv )
 {
     OD::SetRunContext( OD::RunCtxt::BatchProgCtxt );
@@ -145,7 +154,14 @@ int main( int argc, char** argv )
     for ( const auto& c : Batch::commands() )
 	if ( cmd == c.name_ )
 	{
-	    const int res = c.fn_( argc-1, argv+1 );
+	    int res = 1;
+	    // Memory that cannot be had ends the command, not the process:
+	    // unwinding releases what it claimed.
+	    try { res = c.fn_( argc-1, argv+1 ); }
+	    catch ( const std::bad_alloc& )
+		{ noMemory( cmd.buf(), "memory could not be allocated" ); }
+	    catch ( const std::length_error& e )
+		{ noMemory( cmd.buf(), e.what() ); }
 	    ChildProcess::endAllGroups();
 	    return Batch::stopSignal() ? 128 + Batch::stopSignal() : res;
 	}

@@ -1,5 +1,7 @@
 #include "attribdesc.h"
 #include "attribdescset.h"
+#include "numtext.h"
+#include <cmath>
 
 namespace Attrib
 {
@@ -17,6 +19,7 @@ Desc::Desc( const Desc& o )
     , locality_(o.locality_), inputspecs_(o.inputspecs_)
     , outputtypes_(o.outputtypes_), seloutput_(o.seloutput_)
     , updatedesc_(o.updatedesc_), updatedefaults_(o.updatedefaults_)
+    , checker_(o.checker_)
 {
     inputs_.allowNull( true );
     for ( const Param* p : o.params_ )
@@ -218,6 +221,127 @@ bool Desc::isSatisfied( uiString* errmsg ) const
 }
 
 
+// --- value checks ----------------------------------------------------------
+
+uiString Desc::badValueMsg( const char* key, const char* val,
+			    const char* allowed ) const
+{
+    BufferString msg( attribname_ );
+    if ( !userref_.isEmpty() && userref_ != attribname_ )
+	msg.add( " '" ).add( userref_ ).add( "'" );
+    msg.add( ": parameter '" ).add( key ).add( "' = " ).add( val )
+       .add( " is not allowed; allowed: " ).add( allowed );
+    return uiString( msg );
+}
+
+namespace
+{
+
+BufferString numStr( double v, bool isint )
+{
+    if ( std::isnan(v) ) return BufferString( "nan" );
+    if ( std::isinf(v) ) return BufferString( v < 0 ? "-inf" : "inf" );
+    return BufferString( isint ? OD::numText(od_int64(v))
+			       : OD::numText(float(v)) );
+}
+
+template <class T>
+BufferString rangeStr( T lo, T hi )
+{
+    return BufferString( OD::numText(lo), " to ", OD::numText(hi) );
+}
+
+template <class T>
+bool checkLimits( const Desc& d, const ValParam& p, int idx,
+		  const StepInterval<T>& lim, uiString& err )
+{
+    if ( lim.isUdf() || p.isUdf(idx) ) return true;
+    Interval<T> rg( lim.start, lim.stop ); rg.sort();
+    const double v = p.getDValue( idx );
+    if ( v >= double(rg.start) && v <= double(rg.stop) ) return true;
+    const bool isint = p.kind() == ValParam::Int;
+    BufferString what = numStr( v, isint );
+    if ( p.nrValues() > 1 )
+	what.add( idx ? " (its stop)" : " (its start)" );
+    err = d.badValueMsg( p.getKey(), what.buf(),
+			 rangeStr(rg.start,rg.stop).buf() );
+    return false;
+}
+
+bool checkParam( const Desc& d, const ValParam& p, uiString& err )
+{
+    const bool isint = p.kind() == ValParam::Int;
+    for ( int idx=0; idx<p.nrValues(); idx++ )
+	if ( !p.isUdf(idx) && !std::isfinite(p.getDValue(idx)) )
+	{
+	    err = d.badValueMsg( p.getKey(),
+				 numStr(p.getDValue(idx),isint).buf(),
+				 "a finite number" );
+	    return false;
+	}
+
+    if ( auto* ep = dynamic_cast<const EnumParam*>(&p) )
+    {
+	if ( !ep->isSet() || ep->nrEnums() < 1 ) return true;
+	const double v = ep->getDValue();
+	if ( v >= 0 && v < ep->nrEnums() ) return true;
+	BufferString allowed = rangeStr( 0, ep->nrEnums()-1 );
+	allowed.add( " (" ).add( ep->enumLabels().cat(", ") ).add( ")" );
+	err = d.badValueMsg( p.getKey(), numStr(v,true).buf(), allowed.buf() );
+	return false;
+    }
+    if ( auto* np = dynamic_cast<const NumParam<int>*>(&p) )
+	return checkLimits( d, p, 0, np->limits(), err );
+    if ( auto* np = dynamic_cast<const NumParam<float>*>(&p) )
+	return checkLimits( d, p, 0, np->limits(), err );
+
+    auto checkGate = [&]( const auto& gp ) -> bool
+    {
+	if ( !checkLimits(d,p,0,gp.startLimits(),err)
+	  || !checkLimits(d,p,1,gp.stopLimits(),err) )
+	    return false;
+	if ( p.isUdf(0) || p.isUdf(1) || p.getDValue(0) <= p.getDValue(1) )
+	    return true;
+	const BufferString val( numStr(p.getDValue(0),isint), ",",
+				numStr(p.getDValue(1),isint) );
+	err = d.badValueMsg( p.getKey(), val.buf(),
+			     "a start at or below the stop (not reversed)" );
+	return false;
+    };
+    if ( auto* gp = dynamic_cast<const NumGateParam<float>*>(&p) )
+	return checkGate( *gp );
+    if ( auto* gp = dynamic_cast<const NumGateParam<int>*>(&p) )
+	return checkGate( *gp );
+
+    if ( auto* bp = dynamic_cast<const BinIDParam*>(&p) )
+    {
+	const Interval<int>* lims[2] = { &bp->inlLimits(), &bp->crlLimits() };
+	for ( int idx=0; idx<2; idx++ )
+	    if ( !lims[idx]->isUdf() && !checkLimits(d,p,idx,
+			StepInterval<int>(*lims[idx],1),err) )
+		return false;
+    }
+    return true;
+}
+
+} // namespace
+
+
+bool Desc::checkValues( uiString& err ) const
+{
+    if ( isStored() ) return true;
+    for ( const Param* p : params_ )
+    {
+	const ValParam* vp = dynamic_cast<const ValParam*>( p );
+	if ( !vp || !p->isEnabled() || vp->kind() == ValParam::Text )
+	    continue;
+	if ( !checkParam(*this,*vp,err) )
+	    return false;
+    }
+    return !checker_ || checker_( *this, err );
+}
+
+
 // --- definition text -------------------------------------------------------
 
 static bool needsQuotes( const BufferString& v )
@@ -338,8 +462,18 @@ bool Desc::parseDefStr( const char* def, uiString& err )
 				     "', not '",attribname_.buf(),"'") );
 	return false;
     }
-    for ( const DefToken& tok : toks )
+    for ( size_t itok=0; itok<toks.size(); itok++ )
     {
+	const DefToken& tok = toks[itok];
+	for ( size_t iprev=0; iprev<itok; iprev++ )
+	    if ( toks[iprev].key == tok.key && toks[iprev].val != tok.val )
+	    {
+		err = uiString( BufferString("Parameter '",tok.key.buf(),
+			"' of '",attribname_.buf(),"' is given twice, as '",
+			toks[iprev].val.buf(),"' and as '")
+			.add( tok.val ).add( "'" ) );
+		return false;
+	    }
 	Param* p = getParam( tok.key.buf() );
 	if ( !tok.haseq || tok.key.isEmpty() )
 	{

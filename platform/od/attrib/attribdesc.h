@@ -17,6 +17,9 @@ class Provider;
 
 typedef void (*DescUpdater)(Desc&);
 typedef Provider* (*ProviderCreater)(Desc&);
+// An attribute's own check of its values (limits that depend on the survey
+// or on other parameters); false with a message.
+typedef bool (*DescChecker)(const Desc&,uiString& errmsg);
 
 
 // Id of a description within its set; -1 is undefined.
@@ -128,6 +131,20 @@ public:
     // Runs the attribute's survey-dependent defaults.
     void		updateDefaults();
 
+    DescChecker		valueChecker() const	{ return checker_; }
+    void		setValueChecker( DescChecker c ) { checker_ = c; }
+    /* Every enabled parameter holds a value within its meaning: defined
+       numbers finite and within the parameter's limits, gates not
+       reversed, a choice among the labels; then the attribute's own check.
+       An undefined number (the default is used) passes. False with a
+       message naming the attribute, the parameter, the value and what is
+       allowed. Run on every description before anything is computed. */
+    bool		checkValues(uiString& errmsg) const;
+    // "<attribute> '<user ref>': parameter '<key>' = <value> is not
+    // allowed; allowed: <allowed>"
+    uiString		badValueMsg(const char* key,const char* value,
+				    const char* allowed) const;
+
     // Same attribute, parameter values, inputs and selected output.
     bool		isIdenticalTo(const Desc&,bool cmpoutput=true) const;
     // Every enabled input connected and every required parameter defined.
@@ -155,6 +172,7 @@ protected:
     int			seloutput_ = 0;
     DescUpdater		updatedesc_;
     DescUpdater		updatedefaults_;
+    DescChecker		checker_ = nullptr;
 
     Desc&		operator=(const Desc&) = delete;
 };

@@ -191,8 +191,12 @@ bool DescSet::usePar( const IOPar& iop, uiString& err )
 		: PF().createDescCopy( attrnm.buf() );
 	if ( !d )
 	{
-	    err = uiString( BufferString("DescSet::usePar - attribute '",
-			    attrnm.buf(),"' is not available") );
+	    BufferStringSet nms;
+	    PF().getAttribNames( nms );
+	    err = uiString( BufferString("DescSet::usePar - description ",
+			    def.first,": attribute '",attrnm.buf(),
+			    "' is not available; available: ")
+			    .add( nms.cat(", ") ) );
 	    return false;
 	}
 	RefMan<Desc> keep( d );

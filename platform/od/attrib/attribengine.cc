@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <map>
 #include <set>
 
@@ -133,6 +136,8 @@ bool addProviders( Desc& desc, std::map<const Desc*,Provider*>& made,
     }
     busy.insert( &desc );
     desc.updateParams();
+    if ( !desc.checkValues(err) )
+	return false;
     std::vector<Provider*> inps;
     for ( int inp=0; inp<desc.nrInputs(); inp++ )
     {
@@ -310,6 +315,25 @@ void snapZ( const StepInterval<float>& zrg, float refstep, int& z0, int& nz )
 
 // --- Engine ----------------------------------------------------------------
 
+bool Engine::checkValues( const DescSet& ds, const DescID& id, uiString& err )
+{
+    const Desc* target = ds.getDesc( id );
+    if ( !target )
+	{ err = uiString( "No attribute description with this id" ); return false; }
+    std::set<const Desc*> seen;
+    std::function<bool(const Desc&)> check = [&]( const Desc& d )
+    {
+	if ( !seen.insert(&d).second ) return true;
+	if ( !d.checkValues(err) ) return false;
+	for ( int inp=0; inp<d.nrInputs(); inp++ )
+	    if ( d.getInput(inp) && !check(*d.getInput(inp)) )
+		return false;
+	return true;
+    };
+    return check( *target );
+}
+
+
 Engine::Engine( const DescSet& ds, const DescID& id )
     : Task("Attribute computation")
     , ds_(ds), target_(id), tkzs_(false)
@@ -334,11 +358,29 @@ uiString Engine::uiMessage() const
     return uiString( "Computing attribute" );
 }
 
+namespace
+{
+uiString noMemoryMsg( const Desc* target, const std::exception& e )
+{
+    return uiString( BufferString("Not enough memory to compute '",
+	target ? (*target->userRef() ? target->userRef()
+				     : target->attribName()) : "",
+	"' (",e.what(),"); ask for less: a smaller area, Z range or fewer"
+	" outputs") );
+}
+}
+
 bool Engine::execute()
 {
     errmsg_.setEmpty();
     nrdone_ = 0; nrfailed_ = 0;
-    const bool ok = doRun();
+    bool ok = false;
+    // Memory that cannot be had fails the run; the output is discarded.
+    try { ok = doRun(); }
+    catch ( const std::bad_alloc& e )
+	{ errmsg_ = noMemoryMsg( ds_.getDesc(target_), e ); }
+    catch ( const std::length_error& e )
+	{ errmsg_ = noMemoryMsg( ds_.getDesc(target_), e ); }
     if ( !ok && sink_ ) sink_->discard();
     if ( !ok && errmsg_.isEmpty() && !shouldContinue() )
 	errmsg_ = uiString( "Attribute computation cancelled" );
@@ -636,7 +678,7 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	written.notify_all();
     };
 
-    auto work = [&]( int itree )
+    auto workTree = [&]( int itree )
     {
 	Tree& tree = *trees[itree];
 	Provider& root = *tree.root_;
@@ -714,6 +756,25 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 	}
 	// Here, not after the run: every tree frees its holders at once.
 	tree.clearCaches();
+    };
+
+    auto work = [&]( int itree )
+    {
+	// Failing here stops the other trees, which may wait for this one's
+	// units: memory that cannot be had must not leave the pool.
+	try { workTree( itree ); }
+	catch ( const std::exception& e )
+	{
+	    const bool nomem = dynamic_cast<const std::bad_alloc*>(&e)
+			    || dynamic_cast<const std::length_error*>(&e);
+	    std::lock_guard<std::mutex> lock( outlock );
+	    if ( !failed )
+		outerr = nomem ? noMemoryMsg( &trees[itree]->root_->getDesc(), e )
+			       : uiString( BufferString("Attribute computation"
+				 " failed: ",e.what()) );
+	    failed = true;
+	    for ( Tree* t : trees ) t->stopComputation();
+	}
     };
 
     if ( nrtrees == 1 )

@@ -106,6 +106,12 @@ public:
 				     StepInterval<float>& zout,
 				     uiString& errmsg);
 
+    // The values of the target and of every description it takes input
+    // from (Desc::checkValues): what execute() refuses, told before any
+    // output is made.
+    static bool		checkValues(const DescSet&,const DescID& target,
+				    uiString& errmsg);
+
     struct Tree;
     // A stop also reaches the providers of a running computation.
     void		controlWork(Control) override;

@@ -146,7 +146,8 @@ bool ValParam::parseNum( const char* s, double& v ) const
 {
     if ( !s || !*s ) return false;
     double d;
-    if ( !OD::parseNum(s,d) || std::isnan(d) ) return false;
+    // Infinity would silently count as undefined, giving the default
+    if ( !OD::parseNum(s,d) || !std::isfinite(d) ) return false;
     if ( kind_ == Int && !mIsUdf(d) && d != std::floor(d) ) return false;
     v = d;
     return true;

@@ -2,8 +2,9 @@
 // Parameters of attribute descriptions. A parameter has a key, an enabled and
 // a required flag, values and defaults. Numeric values keep the host's
 // undefined value (1e30, integers 2109876543); providers substitute the
-// default for an undefined value. Limits are stored for the editors and not
-// enforced here.
+// default for an undefined value. Limits are kept for the editors and for
+// Desc::checkValues, which the engine runs before computing; setting a value
+// does not enforce them. Text that is not a finite number is refused.
 //
 // Text form (stored definitions): numbers in the locale-free shortest form,
 // gates and BinIDs as "start,stop", enums as the index, booleans as

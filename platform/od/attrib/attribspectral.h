@@ -105,6 +105,24 @@ inline const char* unitText( bool zistime )
     return zistime ? " Hz" : ( SI().zInFeet() ? " cycles/ft" : " cycles/m" );
 }
 
+// A frequency step given: above 0 and leaving at least one output below
+// the survey's Nyquist frequency. Undefined passes (the default is used).
+inline bool checkStep( const Desc& desc, const char* stepkey, uiString& err )
+{
+    const ValParam* par = desc.getValParam( stepkey );
+    if ( !par || !par->isEnabled() || par->isUdf() )
+	return true;
+    const float step = par->getFValue();
+    if ( isUsableStep(step) && nrFrequencies(SI().zStep(),step) >= 1 )
+	return true;
+    const float nyquist = 0.5f / SI().zStep();
+    const BufferString allowed( "above 0 and at most ",
+	frequencyText(nyquist).c_str(), unitText(SI().zIsTime()) );
+    err = desc.badValueMsg( stepkey, OD::numText(par->getDValue()).c_str(),
+	BufferString(allowed," (the Nyquist frequency)").buf() );
+    return false;
+}
+
 // Exactly one name per output.
 inline void getCompNames( BufferStringSet& nms, int nrout, float step,
 			  bool zistime )

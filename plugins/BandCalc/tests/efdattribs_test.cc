@@ -279,8 +279,18 @@ TEST_F( EFDAttribTest, SpectrumModeCountUndefinedOrHuge )
     EXPECT_NE( std::string(err.getFullString()).find("nrmodes"),
 	       std::string::npos ) << err.getFullString();
 
+    // Beyond the limit: refused, naming the parameter and the limit.
+    const DescID over = attrib( "EFDSpectrumAttrib", inp,
+				{{"nrmodes","2000000000"}} );
+    EXPECT_FALSE( Engine::computeTrace(ds_,over,TrcKey(cPos),cZ,res,zout,
+				       err) );
+    const std::string msg = err.getFullString();
+    for ( const char* part : { "EFDSpectrumAttrib", "'nrmodes'",
+			       "2000000000", "1 to 10000" } )
+	EXPECT_NE( msg.find(part), std::string::npos ) << msg;
+
     const auto huge = compute( attrib("EFDSpectrumAttrib",inp,
-				      {{"nrmodes","2000000000"}}) );
+				      {{"nrmodes","10000"}}) );
     const auto enough = compute( attrib("EFDSpectrumAttrib",inp,
 					{{"nrmodes","251"}}) );
     ASSERT_EQ( huge.size(), 24u );

@@ -299,15 +299,34 @@ TEST_F( CascadeTest, DegenerateSettings )
 	const Outputs def = compute( attrib(sCC,inp,{{"reassign",re}}) );
 	ASSERT_EQ( def.size(), 24u );
 
-	struct Case { const char* key; const char* val; bool asdefault; };
-	for ( const Case& cs : { Case{"step","0",true},
-				 Case{"step","-5",true},
-				 Case{"step","udf",true},
-				 Case{"gate","udf",true},
-				 Case{"gate","0,0",false},
-				 Case{"gate","-2000,2000",false} } )
+	// Values outside their meaning are refused before computing, naming
+	// the parameter, the value and what is allowed.
+	struct Case { const char* key; const char* val; bool asdefault;
+		      const char* refusal; const char* shown; };
+	for ( const Case& cs : { Case{"step","0",true,"above 0","0"},
+		Case{"step","-5",true,"above 0","-5"},
+		Case{"step","126",true,"at most 125","126"},
+		Case{"step","udf",true,nullptr,nullptr},
+		Case{"gate","udf",true,nullptr,nullptr},
+		Case{"gate","0,0",false,nullptr,nullptr},
+		Case{"gate","-20,300",false,nullptr,nullptr},
+		Case{"gate","-2000,2000",false,"length of the survey's traces",
+		     "-2000"} } )
 	{
 	    SCOPED_TRACE( std::string(cs.key) + "=" + cs.val );
+	    if ( cs.refusal )
+	    {
+		uiString err;
+		const Outputs out = compute( attrib(sCC,inp,
+			{{cs.key,cs.val},{"reassign",re}}), cZ, &err );
+		EXPECT_TRUE( out.empty() );
+		const std::string msg = err.getFullString();
+		for ( const std::string part : { std::string("CascadeCalc"),
+			std::string("'")+cs.key+"'", std::string(cs.shown),
+			std::string(cs.refusal) } )
+		    EXPECT_NE( msg.find(part), std::string::npos ) << msg;
+		continue;
+	    }
 	    const Outputs out = compute( attrib(sCC,inp,
 				    {{cs.key,cs.val},{"reassign",re}}) );
 	    ASSERT_EQ( out.size(), 24u );

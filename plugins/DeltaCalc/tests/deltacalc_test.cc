@@ -243,13 +243,29 @@ TEST_F( DeltaCalcTest, LineEqualsIdenticalInlinesAndHasNoInlineGradient )
 }
 
 
-TEST_F( DeltaCalcTest, OperatorOutOfRangeGivesZeros )
+// A choice outside the labels is refused before computing, naming the
+// parameter, the value and the choices.
+TEST_F( DeltaCalcTest, OperatorOutOfRangeIsRefused )
 {
-    const MTTest::Volume vol = testVolume( cNI, cNC, 3 );
-    const MTTest::Volume got = compute( vol, 3, 2 );
-    for ( size_t idx=0; idx<got.v_.size(); idx++ )
-	if ( got.present_[idx/cNZ] )
-	    ASSERT_EQ( got.v_[idx], 0.f ) << idx;
+    MemSeisData::remove( "mem:DIn" );
+    MTTest::addVolume( "mem:DIn", testVolume(cNI,cNC,3), false );
+    for ( const char* key : { "operator", "output" } )
+    {
+	SCOPED_TRACE( key );
+	DescSet ds( false );
+	const DescID inp = ds.getStoredID( "mem:DIn", 0, "In" );
+	const DescID id = ds.createDesc( "DeltaCalc", "Gradient" );
+	ds.getDesc( id )->setInput( 0, ds.getDesc(inp) );
+	ds.getDesc( id )->getValParam( key )->setValue( 3 );
+	Engine eng( ds, id );
+	eng.setOutput( new MemOutputSink("mem:DOut") );
+	EXPECT_FALSE( eng.execute() );
+	EXPECT_FALSE( MemSeisData::find("mem:DOut") );
+	const std::string msg = eng.errMsg().getFullString();
+	for ( const std::string part : { std::string("DeltaCalc"),
+		"'" + std::string(key) + "' = 3", std::string("0 to 2") } )
+	    EXPECT_NE( msg.find(part), std::string::npos ) << msg;
+    }
 }
 
 

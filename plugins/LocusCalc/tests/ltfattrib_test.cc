@@ -305,34 +305,43 @@ TEST_F( LTFTest, DegenerateSettings )
     const Outputs def = compute( attrib(sLTF,inp,{}) );
     ASSERT_EQ( def.size(), 24u );
 
-    struct Case { const char* key; const char* val; bool asdefault; };
-    for ( const Case& cs : { Case{"step","0",false},
-			     Case{"step","-5",false},
-			     Case{"gate","0,0",false},
-			     Case{"gate","-2000,2000",false},
-			     Case{"gate","udf",true},
-			     Case{"niter","0",true},
-			     Case{"niter","-3",true},
-			     Case{"niter","udf",true},
-			     Case{"niter","100000000",false} } )
+    // Values outside their meaning (refusal set) are refused before
+    // computing, naming the attribute, the parameter, the value shown and
+    // what is allowed.
+    struct Case { const char* key; const char* val; bool asdefault;
+		  const char* refusal; const char* shown; };
+    for ( const Case& cs : { Case{"step","0",false,"above 0","0"},
+		Case{"step","-5",false,"above 0","-5"},
+		Case{"step","1000",false,"(the Nyquist frequency)","1000"},
+		Case{"gate","0,0",false,nullptr,nullptr},
+		Case{"gate","-2000,2000",false,"length of the survey's traces",
+		     "-2000"},
+		Case{"gate","udf",true,nullptr,nullptr},
+		Case{"niter","0",false,"1 to 10000","0"},
+		Case{"niter","-3",false,"1 to 10000","-3"},
+		Case{"niter","udf",true,nullptr,nullptr},
+		Case{"niter","100000000",false,"1 to 10000","100000000"} } )
     {
 	SCOPED_TRACE( std::string(cs.key) + "=" + cs.val );
+	if ( cs.refusal )
+	{
+	    uiString err;
+	    const Outputs out = compute( attrib(sLTF,inp,{{cs.key,cs.val}}),
+					 cZ, &err );
+	    EXPECT_TRUE( out.empty() );
+	    const std::string msg = err.getFullString();
+	    for ( const std::string part : { std::string("LTFAttrib"),
+		    std::string("'")+cs.key+"'", std::string(cs.shown),
+		    std::string(cs.refusal) } )
+		EXPECT_NE( msg.find(part), std::string::npos ) << msg;
+	    continue;
+	}
 	const Outputs out = compute( attrib(sLTF,inp,{{cs.key,cs.val}}) );
 	ASSERT_EQ( out.size(), 24u );
 	EXPECT_TRUE( allFinite(out) );
 	if ( cs.asdefault )
 	    EXPECT_EQ( out, def );
     }
-
-    // Step 0: every output is the same zero-frequency fit; a negative step
-    // mirrors the frequencies and so gives the same amplitudes.
-    const Outputs zero = compute( attrib(sLTF,inp,{{"step","0"}}) );
-    for ( size_t o=1; o<zero.size(); o++ )
-	EXPECT_EQ( zero[o], zero[0] );
-    const Outputs neg = compute( attrib(sLTF,inp,{{"step","-5"}}) );
-    for ( size_t o=0; o<neg.size(); o++ )
-	for ( size_t s=0; s<neg[o].size(); s++ )
-	    ASSERT_NEAR( neg[o][s], def[o][s], 1e-4f );
 
     // Beyond the gate's limits: a clear error.
     uiString err;
