@@ -86,6 +86,18 @@ CascadeCalc::~CascadeCalc()
 }
 
 
+int CascadeCalc::reassignReach( float step, double dt )
+{
+    // Beyond the trace there are only zeros: a window longer than the
+    // trace (a small step) reaches no further than the trace is long, so
+    // the work stays bounded by the trace, whatever the step.
+    const StepInterval<float> zrg = SI().zRange( false );
+    const int trclen = dt > 0. ? int( std::lround(
+			std::fabs(zrg.stop-zrg.start) / dt) ) + 1 : 1;
+    return std::min( Cascade::windowLength(step,dt), trclen ) + 1;
+}
+
+
 void CascadeCalc::setSampling()
 {
     const double dt = getRefStep();
@@ -104,7 +116,7 @@ void CascadeCalc::setSampling()
 	// the series must hold them, or the result would depend on how the
 	// trace is split into chunks.
 	const int centre = roundHalfAway( c / dt );
-	const int reach = Cascade::windowLength( step_, dt ) + 1;
+	const int reach = reassignReach( step_, dt );
 	sampgate_.start = std::min( sampgate_.start, centre - reach );
 	sampgate_.stop = std::max( sampgate_.stop, centre + reach );
     }

@@ -37,6 +37,10 @@ public:
 			{ return &sampgate_; }
 
     const Interval<int>& sampleMargin() const	{ return sampgate_; }
+    // Samples the reassigned spectrum's causal windows reach, either way:
+    // as long as the step makes them, at most as long as the survey's
+    // traces.
+    static int		reassignReach(float step,double dt);
     // Index of the computed series minus the output sample index.
     int			shift() const		{ return shift_; }
     const Interval<float>& gate() const		{ return gate_; }

@@ -251,9 +251,11 @@ BufferString rangeStr( T lo, T hi )
     return BufferString( OD::numText(lo), " to ", OD::numText(hi) );
 }
 
+// Ends: the names of the values of a two-value parameter.
 template <class T>
 bool checkLimits( const Desc& d, const ValParam& p, int idx,
-		  const StepInterval<T>& lim, uiString& err )
+		  const StepInterval<T>& lim, uiString& err,
+		  const char* ends[2]=nullptr )
 {
     if ( lim.isUdf() || p.isUdf(idx) ) return true;
     Interval<T> rg( lim.start, lim.stop ); rg.sort();
@@ -262,7 +264,8 @@ bool checkLimits( const Desc& d, const ValParam& p, int idx,
     const bool isint = p.kind() == ValParam::Int;
     BufferString what = numStr( v, isint );
     if ( p.nrValues() > 1 )
-	what.add( idx ? " (its stop)" : " (its start)" );
+	what.add( " (" ).add( ends ? ends[idx] : (idx ? "stop" : "start") )
+	    .add( ")" );
     err = d.badValueMsg( p.getKey(), what.buf(),
 			 rangeStr(rg.start,rg.stop).buf() );
     return false;
@@ -316,9 +319,10 @@ bool checkParam( const Desc& d, const ValParam& p, uiString& err )
     if ( auto* bp = dynamic_cast<const BinIDParam*>(&p) )
     {
 	const Interval<int>* lims[2] = { &bp->inlLimits(), &bp->crlLimits() };
+	const char* ends[2] = { "inline", "crossline" };
 	for ( int idx=0; idx<2; idx++ )
 	    if ( !lims[idx]->isUdf() && !checkLimits(d,p,idx,
-			StepInterval<int>(*lims[idx],1),err) )
+			StepInterval<int>(*lims[idx],1),err,ends) )
 		return false;
     }
     return true;

@@ -350,6 +350,53 @@ TEST_F( CascadeTest, DegenerateSettings )
 }
 
 
+// A small step makes the reassigned spectrum's causal windows far longer
+// than short traces: the series they need is bounded by the survey's
+// traces, not by the step, so the work per trace stays bounded and such a
+// computation ends.
+TEST_F( CascadeTest, ReassignedWindowIsBoundedByTheTrace )
+{
+    const StepInterval<float> zs( 0.2f, 0.24f, 0.004f );	// 11 samples
+    SurveyInfo si;
+    si.setName( "Short traces" );
+    si.setRanges( StepInterval<int>(100,108,2), StepInterval<int>(20,28,2), zs );
+    si.setWorkRanges( StepInterval<int>(100,108,2), StepInterval<int>(20,28,2),
+		      zs );
+    si.setSurvDataType( SurveyInfo::Both2DAnd3D );
+    Survey::setCurrentInfo( si );
+    const int nrz = zs.nrSteps() + 1;
+
+    const DescID inp = volume( "mem:CCShortTiny", []( int, int, int z )
+			       { return tone(30.,z); }, zs );
+    for ( const float step : { 5.f, 0.5f, 0.01f } )
+    {
+	SCOPED_TRACE( step );
+	const int unbounded = Cascade::windowLength( step, 0.004 );
+	const int reach = CascadeCalc::reassignReach( step, 0.004 );
+	EXPECT_EQ( reach, std::min(unbounded,nrz) + 1 );
+	const DescID id = attrib( sCC, inp, {{"reassign","true"},
+				  {"step",std::to_string(step)}} );
+	Provider* prov = provider( id );
+	ASSERT_TRUE( prov );
+	const CascadeCalc* cc = dynamic_cast<const CascadeCalc*>( prov );
+	ASSERT_TRUE( cc );
+	// The margin a trace is computed with: the gate's, or the reach
+	const Interval<int> margin = cc->sampleMargin();
+	EXPECT_LE( margin.stop - margin.start, 2*(nrz+2) + 82 );
+	EXPECT_EQ( margin.stop, std::max(41,reach) );
+	prov->unRef();
+
+	const Outputs out = compute( id, zs );
+	ASSERT_EQ( int(out.size()), SpectralOutputs::nrFrequencies(
+						    zs.step,step) );
+	ASSERT_EQ( int(out[0].size()), nrz );
+	EXPECT_TRUE( allFinite(out) );
+    }
+    // Without the bound the smallest step's windows would be far longer
+    EXPECT_GT( Cascade::windowLength(0.01,0.004), 50*nrz );
+}
+
+
 TEST_F( CascadeTest, VeryShortTraces )
 {
     for ( int nrz : {1, 2, 3, 5} )
