@@ -61,6 +61,29 @@ void makeSurvey( BufferString& root, int nrlines, int first, MultiID& horid )
     ASSERT_TRUE( saver && saver->execute() );
 }
 
+
+// A Range run of the input horizon of makeSurvey over first .. first+10,
+// gridded over [gridfirst, gridlast] in both directions.
+IOPar rangeRun( const BufferString& root, const MultiID& horid, int first,
+		int gridfirst, int gridlast, const char* method )
+{
+    IOPar par;
+    par.set( "Survey.DataRoot", root.buf() );
+    par.set( "Survey.Name", "G" );
+    par.set( "Input.Version", "7.0.0" );
+    par.set( "Input.3DHorizonID", horid );
+    par.set( "Input.InlRange", first, first+10, 1 );
+    par.set( "Input.CrlRange", first, first+10, 1 );
+    par.set( "Input.ContourPolyNr", 0 );
+    par.set( "GridDef.Version", "7.0.0" );
+    par.set( "GridDef.ScopeType", 0 );
+    par.set( "GridDef.Type", "Range" );
+    par.set( "GridDef.InlRange", gridfirst, gridlast, 1 );
+    par.set( "GridDef.CrlRange", gridfirst, gridlast, 1 );
+    par.set( "GridDef.Method", method );
+    return par;
+}
+
 } // namespace
 
 
@@ -80,20 +103,8 @@ TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
     for ( const auto& cs : cases )
     {
 	SCOPED_TRACE( cs.name );
-	IOPar par;
-	par.set( "Survey.DataRoot", root.buf() );
-	par.set( "Survey.Name", "G" );
-	par.set( "Input.Version", "7.0.0" );
-	par.set( "Input.3DHorizonID", horid );
-	par.set( "Input.InlRange", 100, 110, 1 );
-	par.set( "Input.CrlRange", 100, 110, 1 );
-	par.set( "Input.ContourPolyNr", 0 );
-	par.set( "GridDef.Version", "7.0.0" );
-	par.set( "GridDef.ScopeType", 0 );
-	par.set( "GridDef.Type", "Range" );
-	par.set( "GridDef.InlRange", 1, cs.last, 1 );
-	par.set( "GridDef.CrlRange", 1, cs.last, 1 );
-	par.set( "GridDef.Method", "Nearest Neighbour" );
+	IOPar par = rangeRun( root, horid, 100, 1, cs.last,
+			      "Nearest Neighbour" );
 	par.set( "Output.Name", "Out" );
 	const BufferString parfnm = FilePath( root.buf(), "grid.par" )
 					.fullPath();
@@ -123,20 +134,8 @@ TEST( GridBatch, ExistingOutputIsReplacedOnlyWithOverwrite )
 
     // Two runs over different areas: the second one's horizon is smaller
     auto parFor = [&]( int last ) {
-	IOPar par;
-	par.set( "Survey.DataRoot", root.buf() );
-	par.set( "Survey.Name", "G" );
-	par.set( "Input.Version", "7.0.0" );
-	par.set( "Input.3DHorizonID", horid );
-	par.set( "Input.InlRange", 10, 20, 1 );
-	par.set( "Input.CrlRange", 10, 20, 1 );
-	par.set( "Input.ContourPolyNr", 0 );
-	par.set( "GridDef.Version", "7.0.0" );
-	par.set( "GridDef.ScopeType", 0 );
-	par.set( "GridDef.Type", "Range" );
-	par.set( "GridDef.InlRange", 10, last, 1 );
-	par.set( "GridDef.CrlRange", 10, last, 1 );
-	par.set( "GridDef.Method", "Nearest Neighbour" );
+	const IOPar par = rangeRun( root, horid, 10, 10, last,
+				    "Nearest Neighbour" );
 	const BufferString fnm = FilePath( root.buf(),
 		BufferString("grid",last,".par").buf() ).fullPath();
 	EXPECT_TRUE( par.write(fnm.buf(),nullptr) );
@@ -173,24 +172,12 @@ TEST( GridBatch, ExistingOutputIsReplacedOnlyWithOverwrite )
 namespace
 {
 
-// The parameters of a valid Range run over the input horizon of makeSurvey
-// with first 10.
+// A valid run with every key of its method, over the input horizon of
+// makeSurvey with first 10.
 IOPar validRun( const BufferString& root, const MultiID& horid )
 {
-    IOPar par;
-    par.set( "Survey.DataRoot", root.buf() );
-    par.set( "Survey.Name", "G" );
-    par.set( "Input.Version", "7.0.0" );
-    par.set( "Input.3DHorizonID", horid );
-    par.set( "Input.InlRange", 10, 20, 1 );
-    par.set( "Input.CrlRange", 10, 20, 1 );
-    par.set( "Input.ContourPolyNr", 0 );
-    par.set( "GridDef.Version", "7.0.0" );
-    par.set( "GridDef.ScopeType", 0 );
-    par.set( "GridDef.Type", "Range" );
-    par.set( "GridDef.InlRange", 10, 20, 1 );
-    par.set( "GridDef.CrlRange", 10, 20, 1 );
-    par.set( "GridDef.Method", "Inverse Distance Weighted" );
+    IOPar par = rangeRun( root, horid, 10, 10, 20,
+			  "Inverse Distance Weighted" );
     par.set( "GridDef.SearchRadius", 8000.f );
     par.set( "GridDef.MaxPoints", 50 );
     par.set( "Output.Name", "Out" );
