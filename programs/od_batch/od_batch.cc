@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -88,6 +89,8 @@ void Batch::handleStopSignals()
     sigaddset( &set, SIGINT );
     if ( pthread_sigmask(SIG_BLOCK,&set,nullptr) != 0 )
 	return;
+    // No thread to be had: the signals keep their default action.
+    try {
     std::thread( [set]()
     {
 	int sig = 0;
@@ -113,6 +116,9 @@ void Batch::handleStopSignals()
 	std::fflush( nullptr );
 	::_exit( 128 + sig );
     } ).detach();
+    }
+    catch ( const std::system_error& )
+	{ pthread_sigmask( SIG_UNBLOCK, &set, nullptr ); }
 }
 
 static int pluginsCmd( int, char** )
@@ -162,6 +168,11 @@ int main( int argc, char** argv )
 		{ noMemory( cmd.buf(), "memory could not be allocated" ); }
 	    catch ( const std::length_error& e )
 		{ noMemory( cmd.buf(), e.what() ); }
+	    catch ( const std::system_error& e )
+		{ noMemory( cmd.buf(), e.what() ); }
+	    catch ( const std::exception& e )
+		{ std::fprintf( stderr, "%s: failed: %s\n", cmd.buf(),
+				e.what() ); }
 	    ChildProcess::endAllGroups();
 	    return Batch::stopSignal() ? 128 + Batch::stopSignal() : res;
 	}

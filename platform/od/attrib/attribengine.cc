@@ -381,6 +381,9 @@ bool Engine::execute()
 	{ errmsg_ = noMemoryMsg( ds_.getDesc(target_), e ); }
     catch ( const std::length_error& e )
 	{ errmsg_ = noMemoryMsg( ds_.getDesc(target_), e ); }
+    catch ( const std::exception& e )
+	{ errmsg_ = uiString( BufferString("Attribute computation failed: ",
+					   e.what()) ); }
     if ( !ok && sink_ ) sink_->discard();
     if ( !ok && errmsg_.isEmpty() && !shouldContinue() )
 	errmsg_ = uiString( "Attribute computation cancelled" );

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 // --- thread pool -----------------------------------------------------------
@@ -173,11 +174,17 @@ private:
 	return true;
     }
 
+    // A thread that cannot be had (no memory for its stack): the pool
+    // goes on with those it has, and the caller runs the jobs they leave.
     void ensureThreads( int n )
     {
 	std::lock_guard<std::mutex> lock( threadsm_ );
-	while ( int(threads_.size()) < n )
-	    threads_.emplace_back( [this]{ loop(); } );
+	try
+	{
+	    while ( int(threads_.size()) < n )
+		threads_.emplace_back( [this]{ loop(); } );
+	}
+	catch ( const std::system_error& ) {}
     }
 
     void loop()
