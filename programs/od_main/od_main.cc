@@ -5,7 +5,7 @@
 // Without a survey on the command line the environment's (ORV_DATA_ROOT,
 // ORV_SURVEY) is used, else the demo survey is built in a private folder.
 // --screenshot renders the main window and every registered window to PNG
-// files in DIR, offscreen, and exits.
+// files in DIR, offscreen, tells what looks amiss in them, and exits.
 
 #include "childprocess.h"
 #include "demosurvey.h"
@@ -137,9 +137,10 @@ int main( int argc, char** argv )
 	// Nobody is there to answer: a message or question a window raises
 	// while it is made is recorded and told, never waited for.
 	uiScriptedInteraction nouser;
-	BufferStringSet written;
+	BufferStringSet written, problems;
 	BufferString errmsg;
-	const bool ok = uiScreenshots::renderAll( shotdir, written, errmsg );
+	const bool ok = uiScreenshots::renderAll( shotdir, written, errmsg,
+						  &problems );
 	for ( const auto& rec : nouser.unexpected() )
 	    std::fprintf( stderr, "od_main: %s while making the screenshots: "
 			  "%s\n", rec.kind_.buf(), rec.text_.buf() );
@@ -147,6 +148,11 @@ int main( int argc, char** argv )
 		     nrplugins, written.size(), shotdir.buf() );
 	for ( const auto& f : written )
 	    std::printf( "  %s\n", f.buf() );
+	// What would look amiss to a user: told, the PNGs are written all
+	// the same.
+	std::printf( "od_main: %d layout problem(s)\n", problems.size() );
+	for ( const auto& pr : problems )
+	    std::printf( "  layout: %s\n", pr.buf() );
 	if ( !ok )
 	    std::fprintf( stderr, "od_main: %s", errmsg.buf() );
 	return ok ? 0 : 1;

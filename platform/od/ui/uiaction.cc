@@ -4,6 +4,7 @@
 #include "uiqtutil.h"
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -336,7 +337,8 @@ bool uiToolBar::trigger( const char* s )
 QWidget* uiToolBar::createView( QWidget* pv )
 {
     auto* tb = new QToolBar( uiQt::toQ(label_), pv );
-    tb->setToolButtonStyle( Qt::ToolButtonTextOnly );
+    tb->setToolButtonStyle( Qt::ToolButtonIconOnly );
+    tb->setIconSize( QSize(22,22) );
     return tb;
 }
 
@@ -344,8 +346,14 @@ void uiToolBar::syncView()
 {
     auto* tb = static_cast<QToolBar*>( view_ );
     fillQtActions( tb, actions_ );
-    // Icons are names only: the button shows the text (or icon name).
-    for ( int i=0; i<actions_.size(); i++ )
-	if ( actions_[i]->text().isEmpty() && i < tb->actions().size() )
-	    tb->actions()[i]->setText( uiQt::toQ(actions_[i]->iconName()) );
+    // Each button shows its icon, the action's name as its tool tip.
+    const QList<QAction*> qacts = tb->actions();
+    for ( int i=0; i<actions_.size() && i<qacts.size(); i++ )
+    {
+	const uiAction& a = *actions_[i];
+	if ( a.isSeparator() ) continue;
+	qacts[i]->setIcon( uiQt::icon(a.iconName()) );
+	if ( a.toolTip().isEmpty() )
+	    qacts[i]->setToolTip( uiQt::toQ(a.text()) );
+    }
 }

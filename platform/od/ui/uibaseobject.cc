@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 
 uiBaseObject::uiBaseObject( uiParent* p, const char* nm )
@@ -163,10 +164,12 @@ void uiBaseObject::applyCommonViewState()
     view_->setEnabled( sensitive_ );
     if ( !tooltip_.isEmpty() )
 	view_->setToolTip( uiQt::toQ(tooltip_) );
+    int minw = viewContentWidth();
     if ( prefwidthchar_ > 0 )
-	view_->setMinimumWidth(
+	minw = std::max( minw,
 		view_->fontMetrics().averageCharWidth() * prefwidthchar_ );
-    if ( prefwidth_ > 0 ) view_->setMinimumWidth( prefwidth_ );
+    if ( prefwidth_ > 0 ) minw = std::max( minw, prefwidth_ );
+    if ( minw > 0 ) view_->setMinimumWidth( minw );
     if ( prefheight_ > 0 ) view_->setMinimumHeight( prefheight_ );
 }
 

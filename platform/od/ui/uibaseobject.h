@@ -115,6 +115,9 @@ protected:
     virtual QWidget*	childContainer()	{ return view_; }
     // Pushes the logical state into the view.
     virtual void	syncView()		{}
+    // The width the view needs for its content whatever the preferred
+    // width (a combo box: its longest item); 0 when it needs nothing.
+    virtual int		viewContentWidth() const	{ return 0; }
     void		updateView();
     void		layoutChildren();
     // Children that the object lays out itself (not by the grid).

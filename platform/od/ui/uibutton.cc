@@ -2,6 +2,7 @@
 #include "uigroup.h"
 #include "uiqtutil.h"
 #include <QCheckBox>
+#include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -83,7 +84,13 @@ QWidget* uiToolButton::createView( QWidget* pv )
 void uiToolButton::syncView()
 {
     auto* b = static_cast<QToolButton*>( view_ );
-    b->setText( uiQt::toQ(iconnm_) );
+    // The icon speaks; what it does is the tool tip.
+    const QIcon ic = uiQt::icon( iconnm_ );
+    b->setIcon( ic );
+    b->setIconSize( QSize(22,22) );
+    b->setToolButtonStyle( ic.isNull() ? Qt::ToolButtonTextOnly
+				       : Qt::ToolButtonIconOnly );
+    b->setText( uiQt::toQ(tooltip_) );
     b->setCheckable( toggle_ );
     b->setChecked( on_ );
 }

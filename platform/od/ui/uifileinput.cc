@@ -10,7 +10,10 @@ uiFileInput::uiFileInput( uiParent* p, const uiString& lbl, const Setup& su )
 {
     lbl_ = new uiLabel( this, lbl );
     fnmfld_ = new uiLineEdit( this, lbl.getFullString() );
-    fnmfld_->setPrefWidthInChar( 40 );
+    // A usual path shows whole; a longer one loses its middle, not its
+    // start.
+    fnmfld_->setPrefWidthInChar( 48 );
+    fnmfld_->setElideMiddle( true );
     fnmfld_->setText( su.fnm_ );
     fnmfld_->attach( rightOf, lbl_ );
     mAttachCB( fnmfld_->valueChanged, uiFileInput::fnmChg );

@@ -1,6 +1,8 @@
 #include "uilineedit.h"
 #include "uiqtutil.h"
 #include <QComboBox>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <QLineEdit>
 
 uiLineEdit::uiLineEdit( uiParent* p, const char* nm )
@@ -52,15 +54,64 @@ void uiLineEdit::setValue( float v )
 void uiLineEdit::setValue( double v )
 { setText( mIsUdf(v) ? "" : OD::numText(v).c_str() ); }
 
+namespace
+{
+// Shows the whole text while it is edited, else as much of its start and
+// end as fits.
+class ElidingLineEdit : public QLineEdit
+{
+public:
+    ElidingLineEdit( QWidget* p ) : QLineEdit(p)	{}
+
+    void setFullText( const QString& t )
+    {
+	full_ = t;
+	refresh();
+    }
+
+protected:
+    void refresh()
+    {
+	QString shown = full_;
+	if ( !hasFocus() )
+	{
+	    // The frame and the style's text margins.
+	    const int avail = contentsRect().width() - 8;
+	    if ( fontMetrics().horizontalAdvance(full_) > avail )
+		shown = fontMetrics().elidedText( full_, Qt::ElideMiddle,
+						  avail );
+	}
+	if ( text() != shown )
+	{
+	    setText( shown );
+	    setCursorPosition( 0 );
+	}
+	setToolTip( shown == full_ ? QString() : full_ );
+    }
+    void focusInEvent( QFocusEvent* ev ) override
+    { QLineEdit::focusInEvent( ev ); refresh(); }
+    void focusOutEvent( QFocusEvent* ev ) override
+    { QLineEdit::focusOutEvent( ev ); refresh(); }
+    void resizeEvent( QResizeEvent* ev ) override
+    { QLineEdit::resizeEvent( ev ); refresh(); }
+
+    QString	full_;
+};
+}
+
+
 QWidget* uiLineEdit::createView( QWidget* pv )
 {
-    auto* le = new QLineEdit( pv );
+    QLineEdit* le = elidemiddle_ ? new ElidingLineEdit( pv )
+				 : new QLineEdit( pv );
     // Typing keeps the text; listeners hear of it once the edit is done
     // (Return or leaving the field), so nobody rewrites a half-typed value.
-    QObject::connect( le, &QLineEdit::textEdited, [this](const QString& s)
+    QObject::connect( le, &QLineEdit::textEdited, [this,le](const QString& s)
     {
 	text_ = uiQt::fromQ( s );
 	typedpending_ = true;
+	if ( elidemiddle_ )
+	    static_cast<ElidingLineEdit*>( le )->setFullText( s );
     } );
     QObject::connect( le, &QLineEdit::returnPressed, [this]
 		      { returnPressed.trigger(); } );
@@ -81,7 +132,10 @@ void uiLineEdit::syncView()
 {
     auto* le = static_cast<QLineEdit*>( view_ );
     const QString t = uiQt::toQ( text_ );
-    if ( le->text() != t ) le->setText( t );
+    if ( elidemiddle_ )
+	static_cast<ElidingLineEdit*>( le )->setFullText( t );
+    else if ( le->text() != t )
+	le->setText( t );
     le->setReadOnly( readonly_ );
     le->setPlaceholderText( uiQt::toQ(placeholder_) );
 }
@@ -134,6 +188,8 @@ void uiComboBox::setCurrentItem( int idx )
 QWidget* uiComboBox::createView( QWidget* pv )
 {
     auto* cb = new QComboBox( pv );
+    // Wide enough for its longest item, whichever is chosen.
+    cb->setSizeAdjustPolicy( QComboBox::AdjustToContents );
     QObject::connect( cb, QOverload<int>::of(&QComboBox::activated),
 		      [this](int idx)
     {
@@ -141,6 +197,23 @@ QWidget* uiComboBox::createView( QWidget* pv )
 	setCurrentItem( idx );
     } );
     return cb;
+}
+
+int uiComboBox::viewContentWidth() const
+{
+    const auto* cb = static_cast<const QComboBox*>( view_ );
+    if ( !cb ) return 0;
+    int textw = 0;
+    for ( const auto& itm : items_ )
+	textw = std::max( textw,
+		cb->fontMetrics().horizontalAdvance(uiQt::toQ(itm)) );
+    // The edit field is what is left beside the arrow, inside the frame.
+    QStyleOptionComboBox opt;
+    opt.initFrom( cb );
+    opt.rect = QRect( 0, 0, 1000, cb->height() );
+    const QRect fld = cb->style()->subControlRect( QStyle::CC_ComboBox, &opt,
+					QStyle::SC_ComboBoxEditField, cb );
+    return textw + 1000 - fld.width();
 }
 
 void uiComboBox::syncView()

@@ -25,6 +25,10 @@ public:
 			{ placeholder_ = t; viewChanged(); }
     // As the user pressing Return.
     void		pressReturn()		{ returnPressed.trigger(); }
+    // A text wider than the field shows its start and its end while the
+    // field is not being edited, the whole text as the tool tip (paths).
+    // Set before the field is shown.
+    void		setElideMiddle( bool yn )	{ elidemiddle_ = yn; }
 
     Notifier<uiLineEdit> valueChanged;
     Notifier<uiLineEdit> returnPressed;
@@ -33,6 +37,7 @@ protected:
     BufferString	text_;
     bool		typedpending_ = false;	// typed, not yet notified
     bool		readonly_ = false;
+    bool		elidemiddle_ = false;
     uiString		placeholder_;
     QWidget*		createView(QWidget*) override;
     void		syncView() override;
@@ -71,4 +76,5 @@ protected:
     bool		readonly_ = true;
     QWidget*		createView(QWidget*) override;
     void		syncView() override;
+    int			viewContentWidth() const override;
 };

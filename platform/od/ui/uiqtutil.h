@@ -4,6 +4,7 @@
 #include "uistring.h"
 #include <QString>
 
+class QIcon;
 class QObject;
 class uiBaseObject;
 
@@ -22,4 +23,10 @@ namespace uiQt
     void		setOwner(QObject*,uiBaseObject*);
     void		forgetOwner(QObject*);
     uiBaseObject*	owner(const QObject*);
+
+    // The host's icon names drawn from the desktop's icon theme (Adwaita,
+    // its fixed-size images): the theme's name for it, null when the host
+    // name is unknown, and the icon, null when the theme lacks it.
+    const char*		themeIconName(const char* hosticon);
+    QIcon		icon(const char* hosticon);
 }

@@ -1,15 +1,31 @@
 #include "uiscreenshots.h"
 #include "uiaction.h"
+#include "uibutton.h"
+#include "uigroup.h"
 #include "uiodmain.h"
 #include "uiqtutil.h"
 #include "file.h"
 #include "filepath.h"
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 
@@ -19,6 +35,8 @@ struct Registry
 {
     BufferStringSet		names_;
     std::vector<uiScreenshots::Maker> makers_;
+    std::vector<std::function<void()>> sources_;
+    uiBaseObject*		owner_ = nullptr;
 };
 Registry& reg() { static Registry r; return r; }
 }
@@ -43,6 +61,12 @@ void uiScreenshots::remove( const char* nm )
 
 BufferStringSet uiScreenshots::names()
 { return reg().names_; }
+
+void uiScreenshots::addSource( std::function<void()> src )
+{ reg().sources_.push_back( src ); }
+
+void uiScreenshots::setOwner( uiBaseObject* obj )
+{ reg().owner_ = obj; }
 
 bool uiScreenshots::grab( uiBaseObject& obj, const char* fnm )
 { return obj.grab( fnm ); }
@@ -106,8 +130,207 @@ bool uiScreenshots::grabMainWindow( const char* fnm )
     return all.save( uiQt::toQ(fnm), "PNG" );
 }
 
+namespace
+{
+
+BufferString widgetDesc( const QWidget* w )
+{
+    BufferString nm = uiQt::fromQ( w->objectName() );
+    if ( nm.isEmpty() )
+	if ( const QWidget* p = w->parentWidget() )
+	    nm = uiQt::fromQ( p->objectName() );
+    BufferString res( w->metaObject()->className() );
+    res.add( " '" ).add( nm ).add( "'" );
+    return res;
+}
+
+int textWidth( const QWidget* w, const QString& txt )
+{
+    int wdth = 0;
+    for ( const QString& ln : txt.split('\n') )
+	wdth = std::max( wdth, w->fontMetrics().horizontalAdvance(ln) );
+    return wdth;
+}
+
+void addCut( BufferStringSet& res, const QWidget* w, const QString& txt,
+	     int need, int have )
+{
+    res.add( BufferString(widgetDesc(w)," cuts off \"",uiQt::fromQ(txt))
+	     .add("\" (").add(need).add(" px in ").add(have).add(")") );
+}
+
+bool isHostIconName( const QString& txt )
+{ return uiQt::themeIconName( uiQt::fromQ(txt) ); }
+
+// A widget's own texts against its width.
+void checkTexts( const QWidget* w, BufferStringSet& res )
+{
+    if ( auto* lbl = qobject_cast<const QLabel*>(w) )
+    {
+	if ( lbl->wordWrap() || lbl->text().isEmpty()
+	  || lbl->textFormat() == Qt::RichText || Qt::mightBeRichText(lbl->text()) )
+	    return;
+	const int need = textWidth( lbl, lbl->text() );
+	const int have = lbl->contentsRect().width() - 2*lbl->margin();
+	if ( need > have ) addCut( res, lbl, lbl->text(), need, have );
+    }
+    else if ( auto* cb = qobject_cast<const QComboBox*>(w) )
+    {
+	QStyleOptionComboBox opt;
+	opt.initFrom( cb );
+	opt.editable = cb->isEditable();
+	const QRect fld = cb->style()->subControlRect( QStyle::CC_ComboBox,
+				&opt, QStyle::SC_ComboBoxEditField, cb );
+	for ( int idx=0; idx<cb->count(); idx++ )
+	{
+	    const QString txt = cb->itemText( idx );
+	    const int need = textWidth( cb, txt );
+	    if ( need > fld.width() )
+		{ addCut( res, cb, txt, need, fld.width() ); break; }
+	}
+    }
+    else if ( auto* le = qobject_cast<const QLineEdit*>(w) )
+    {
+	// The editors inside a combo or spin box are sized by their box.
+	const QWidget* box = le->parentWidget();
+	if ( qobject_cast<const QComboBox*>(box)
+	  || qobject_cast<const QAbstractSpinBox*>(box) )
+	    return;
+	// The frame and the text margins of the style take about 8 px.
+	const int need = textWidth( le, le->text() );
+	const int have = le->contentsRect().width() - 8;
+	if ( need > have ) addCut( res, le, le->text(), need, have );
+    }
+    else if ( auto* tb = qobject_cast<const QToolButton*>(w) )
+    {
+	if ( tb->defaultAction() && tb->defaultAction()->isSeparator() )
+	    return;
+	if ( tb->icon().isNull() && !tb->arrowType() )
+	    res.add( BufferString(widgetDesc(tb)," '",uiQt::fromQ(tb->text()))
+		     .add("' shows no icon") );
+	if ( tb->toolButtonStyle() != Qt::ToolButtonIconOnly
+	  && isHostIconName(tb->text()) )
+	    res.add( BufferString(widgetDesc(tb)," shows its icon name '",
+				  uiQt::fromQ(tb->text())).add("'") );
+    }
+    else if ( auto* cbx = qobject_cast<const QCheckBox*>(w) )
+    {
+	if ( cbx->width() < cbx->sizeHint().width() )
+	    addCut( res, cbx, cbx->text(), cbx->sizeHint().width(),
+		    cbx->width() );
+    }
+    else if ( auto* rb = qobject_cast<const QRadioButton*>(w) )
+    {
+	if ( rb->width() < rb->sizeHint().width() )
+	    addCut( res, rb, rb->text(), rb->sizeHint().width(), rb->width() );
+    }
+    else if ( auto* pb = qobject_cast<const QPushButton*>(w) )
+    {
+	// Some room is left for the button's bevel.
+	const int need = textWidth( pb, pb->text() ) + 6;
+	if ( need > pb->contentsRect().width() )
+	    addCut( res, pb, pb->text(), need, pb->contentsRect().width() );
+    }
+}
+
+bool inScrollArea( const QWidget* w, const QWidget* top )
+{
+    for ( const QWidget* p = w->parentWidget(); p && p != top;
+	  p = p->parentWidget() )
+	if ( qobject_cast<const QAbstractScrollArea*>(p) )
+	    return true;
+    return false;
+}
+
+// The views of the ui objects placed in one widget: over one another, or
+// beyond its edge.
+void checkPlacement( const QWidget* par, const QWidget* top,
+		     BufferStringSet& res )
+{
+    if ( !uiQt::owner(par) || inScrollArea(par,top) )
+	return;
+    std::vector<const QWidget*> kids;
+    for ( QObject* o : par->children() )
+    {
+	auto* w = qobject_cast<QWidget*>( o );
+	if ( w && !w->isWindow() && uiQt::owner(w) && w->isVisibleTo(top)
+	  && !w->size().isEmpty() )
+	    kids.push_back( w );
+    }
+    const QRect inside = par->rect();
+    for ( size_t i=0; i<kids.size(); i++ )
+    {
+	const QRect gi = kids[i]->geometry();
+	if ( !inside.contains(gi) )
+	    res.add( BufferString(widgetDesc(kids[i])," goes beyond ",
+				  widgetDesc(par)) );
+	for ( size_t j=i+1; j<kids.size(); j++ )
+	    if ( gi.intersects(kids[j]->geometry()) )
+		res.add( BufferString(widgetDesc(kids[i])," and ",
+			widgetDesc(kids[j])).add(" cover one another") );
+    }
+}
+
+} // namespace
+
+
+BufferString uiScreenshots::fileNamePart( const char* title )
+{
+    BufferString res;
+    bool sep = false;
+    const BufferString txt = uiQt::plainText( title );
+    for ( const char* p=txt.buf(); *p; p++ )
+    {
+	const unsigned char ch = (unsigned char)*p;
+	if ( std::isalnum(ch) )
+	{
+	    if ( sep && !res.isEmpty() ) res.add( '_' );
+	    res.add( char(std::tolower(ch)) );
+	    sep = false;
+	}
+	else
+	    sep = true;
+    }
+    return res;
+}
+
+
+BufferStringSet uiScreenshots::layoutProblems( uiBaseObject& obj )
+{
+    BufferStringSet res;
+    QWidget* w = obj.ensureViewTree();
+    if ( !w ) return res;
+    QWidget* top = w->window();
+    std::vector<QWidget*> all( 1, top );
+    for ( QWidget* c : top->findChildren<QWidget*>() )
+	if ( c->window() == top && c->isVisibleTo(top) )
+	    all.push_back( c );
+    for ( const QWidget* c : all )
+    {
+	checkTexts( c, res );
+	checkPlacement( c, top, res );
+    }
+    return res;
+}
+
+
+namespace
+{
+
+void addProblems( uiBaseObject& obj, const char* fnm,
+		  BufferStringSet* problems )
+{
+    if ( !problems ) return;
+    const BufferString shot = FilePath( fnm ).fileName();
+    for ( const auto& pr : uiScreenshots::layoutProblems(obj) )
+	problems->add( BufferString(shot.buf(),": ",pr.buf()) );
+}
+
+} // namespace
+
+
 bool uiScreenshots::renderAll( const char* dir, BufferStringSet& written,
-			       BufferString& errmsg )
+			       BufferString& errmsg, BufferStringSet* problems )
 {
     written.setEmpty();
     errmsg.setEmpty();
@@ -119,7 +342,10 @@ bool uiScreenshots::renderAll( const char* dir, BufferStringSet& written,
     bool allok = true;
     const BufferString mainfnm = FilePath( dir, "main_window.png" ).fullPath();
     if ( grabMainWindow(mainfnm) )
+    {
 	written.add( mainfnm );
+	addProblems( *ODMainWin(), mainfnm, problems );
+    }
     else
     { allok = false; errmsg.add( "main window failed\n" ); }
 
@@ -130,18 +356,52 @@ bool uiScreenshots::renderAll( const char* dir, BufferStringSet& written,
 	if ( grabMenu(*hm,fnm) ) written.add( fnm );
     }
 
-    const Registry& r = reg();
+    Registry& r = reg();
+    for ( const auto& src : r.sources_ )
+	src();
     for ( int i=0; i<r.names_.size(); i++ )
     {
+	const BufferString nm = r.names_.get( i );
 	const BufferString fnm = FilePath( dir,
-		BufferString(r.names_.get(i),".png").buf() ).fullPath();
-	std::unique_ptr<uiBaseObject> obj( r.makers_[i](ODMainWin()) );
-	if ( obj && obj->grab(fnm) )
-	    written.add( fnm );
-	else
+		BufferString(nm,".png").buf() ).fullPath();
+	r.owner_ = nullptr;
+	uiBaseObject* obj = r.makers_[i]( ODMainWin() );
+	std::unique_ptr<uiBaseObject> owner( r.owner_ ? r.owner_ : obj );
+	r.owner_ = nullptr;
+	if ( !obj || !obj->grab(fnm) )
 	{
 	    allok = false;
-	    errmsg.add( r.names_.get(i) ).add( " failed\n" );
+	    errmsg.add( nm ).add( " failed\n" );
+	    continue;
+	}
+	written.add( fnm );
+	addProblems( *obj, fnm, problems );
+
+	// Every other page of its tab stacks, as the user turns to it.
+	ObjectSet<uiTabStack> stacks;
+	findAllOfType<uiTabStack>( obj, stacks );
+	for ( auto* ts : stacks )
+	{
+	    const int shown = ts->currentPageId();
+	    for ( int idx=0; idx<ts->size(); idx++ )
+	    {
+		if ( idx == shown ) continue;
+		ts->setCurrentPage( idx );
+		const BufferString tabfnm = FilePath( dir, BufferString(nm,"_",
+			fileNamePart(ts->tabLabel(idx).getFullString())).add(".png").buf() )
+			.fullPath();
+		if ( obj->grab(tabfnm) )
+		{
+		    written.add( tabfnm );
+		    addProblems( *obj, tabfnm, problems );
+		}
+		else
+		{
+		    allok = false;
+		    errmsg.add( tabfnm ).add( " failed\n" );
+		}
+	    }
+	    ts->setCurrentPage( shown );
 	}
     }
     return allok;

@@ -19,6 +19,21 @@ namespace uiScreenshots
     mGlobal(Ui) void		add(const char* name,Maker);
     mGlobal(Ui) void		remove(const char* name);
     mGlobal(Ui) BufferStringSet	names();
+    // Run at the start of renderAll: adds the providers known only then
+    // (the editors of the plug-ins loaded by that time).
+    mGlobal(Ui) void		addSource(std::function<void()>);
+    // A maker whose window belongs to another object (the viewer of an
+    // editor's test panel) names that object: it is deleted after the
+    // rendering in place of the window.
+    mGlobal(Ui) void		setOwner(uiBaseObject*);
+    // A window's or tab's title as a part of a file name: "2D Lines" gives
+    // "2d_lines".
+    mGlobal(Ui) BufferString	fileNamePart(const char*);
+
+    // What a person would find amiss in the shown window at its size:
+    // widgets over one another, texts wider than their widget, tool
+    // buttons without an icon or captioned with its name. One line each.
+    mGlobal(Ui) BufferStringSet	layoutProblems(uiBaseObject&);
 
     // One PNG of the object (its window is laid out first).
     mGlobal(Ui) bool		grab(uiBaseObject&,const char* fnm);
@@ -26,9 +41,13 @@ namespace uiScreenshots
     mGlobal(Ui) bool		grabMenu(uiMenu&,const char* fnm);
     // The main window with its menus opened below it.
     mGlobal(Ui) bool		grabMainWindow(const char* fnm);
-    // main_window.png and <name>.png of every provider into dir; the files
+    // main_window.png and <name>.png of every provider into dir, and
+    // <name>_<tab>.png of every other tab of its tab stacks; the files
     // written are listed; false when any failed (the others are written).
+    // The layout problems of each window go into problems, when given, as
+    // "<file name>: <problem>".
     mGlobal(Ui) bool		renderAll(const char* dir,
 					  BufferStringSet& written,
-					  BufferString& errmsg);
+					  BufferString& errmsg,
+					  BufferStringSet* problems=nullptr);
 }

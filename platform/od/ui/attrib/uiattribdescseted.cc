@@ -14,6 +14,7 @@
 #include "ioman.h"
 #include "ptrman.h"
 #include "survinfo.h"
+#include <QWidget>
 #include <algorithm>
 
 using namespace Attrib;
@@ -226,7 +227,8 @@ uiAttribDescSetEd::uiAttribDescSetEd( uiParent* p, bool is2d,
     namegrp->attach( alignedBelow, edpane_ );
     auto* namelbl = new uiLabel( namegrp, uiString("Attribute name") );
     namefld_ = new uiLineEdit( namegrp, "Attribute name" );
-    namefld_->setPrefWidthInChar( 30 );
+    // Room for the longest type name, the name a new attribute gets.
+    namefld_->setPrefWidthInChar( 46 );
     namefld_->attach( rightOf, namelbl );
     addbut_ = new uiPushButton( namegrp, uiString("Add as new"),
 				mCB(this,uiAttribDescSetEd,butCB), true );
@@ -970,7 +972,46 @@ void uiAttribDescSetEd::show()
     fillTypes();
     if ( !editor_ && !typefld_->isEmpty() )
 	typeSelCB( nullptr );
+    fitPaneToEditors();
     uiDialog::show();
+}
+
+void uiAttribDescSetEd::finaliseThis()
+{
+    uiDialog::finaliseThis();
+    fitPaneToEditors();
+}
+
+void uiAttribDescSetEd::fitPaneToEditors()
+{
+    if ( !haveQtApp() ) return;
+    int maxw = 0, maxh = 0;
+    for ( int idx=0; idx<uiAF().size(); idx++ )
+    {
+	const char* attrnm = uiAF().getAttribName( idx );
+	if ( !uiAF().isEnabled(attrnm) ) continue;
+	// Measured in a pane of its own, filled as a chosen type is.
+	uiGroup pane( nullptr, "Measured editor pane" );
+	pane.setFrame( true );
+	uiAttrDescEd* ed = uiAF().create( &pane, attrnm, is2d_ );
+	if ( !ed ) continue;
+	ed->setDescSet( attrset_ );
+	if ( RefMan<Desc> templ = PF().createDescCopy(attrnm) )
+	{
+	    templ->setDescSet( attrset_ );
+	    templ->updateParams();
+	    ed->setDesc( *templ );
+	    templ->setDescSet( nullptr );
+	}
+	pane.finalise();
+	QWidget* w = pane.ensureViewTree();
+	if ( !w ) continue;
+	const QSize sz = w->sizeHint();
+	maxw = std::max( maxw, sz.width() );
+	maxh = std::max( maxh, sz.height() );
+    }
+    if ( maxw > 0 ) edpane_->setPrefWidth( maxw );
+    if ( maxh > 0 ) edpane_->setPrefHeight( maxh );
 }
 
 bool uiAttribDescSetEd::acceptOK( CallBacker* )
@@ -1096,6 +1137,39 @@ void uiAttribDescSetEd::initMainWinMenu()
 	}
 	return (uiBaseObject*)ed;
     } );
+    // Every editor of the plug-ins loaded by the time of the shots, unless
+    // its plug-in shows it filled in a shot of its own.
+    uiScreenshots::addSource( []
+    {
+	const BufferStringSet shots = uiScreenshots::names();
+	for ( int idx=0; idx<uiAF().size(); idx++ )
+	{
+	    const BufferString dispnm = uiAF().getDisplayName( idx );
+	    const BufferString shot = editorShotName( dispnm );
+	    if ( !uiAF().isEnabled(uiAF().getAttribName(idx))
+	      || shots.isPresent(shot) )
+		continue;
+	    uiScreenshots::add( shot, [dispnm]( uiParent* p )
+		{ return (uiBaseObject*)makeEditorShot( p, dispnm ); } );
+	}
+    } );
+}
+
+
+BufferString uiAttribDescSetEd::editorShotName( const char* dispnm )
+{
+    return BufferString( "attribute_editor_",
+			 uiScreenshots::fileNamePart(dispnm) );
+}
+
+
+uiAttribDescSetEd* uiAttribDescSetEd::makeEditorShot( uiParent* p,
+						      const char* dispnm )
+{
+    auto* ed = new uiAttribDescSetEd( p, false );
+    ed->setAttribType( dispnm );
+    ed->setAttribName( dispnm );
+    return ed;
 }
 
 uiAttribDescSetEd* uiAttribDescSetEd::mainWinEditor( bool is2d, bool create )

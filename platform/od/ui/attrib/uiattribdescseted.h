@@ -117,6 +117,11 @@ public:
     // main window.
     static uiAttribDescSetEd* mainWinEditor(bool is2d,bool create=true);
     static void		deleteMainWinEditors();
+    // For the screenshots: the name of the set editor's shot showing the
+    // type's editor ("attribute_editor_<display name>"), and a new set
+    // editor showing it with its defaults.
+    static BufferString	editorShotName(const char* dispnm);
+    static uiAttribDescSetEd* makeEditorShot(uiParent*,const char* dispnm);
 
 protected:
     bool		is2d_;
@@ -142,6 +147,10 @@ protected:
     void		fillList(const Attrib::DescID& select=Attrib::DescID());
     void		fillTypes();
     void		makeEditor(const char* attrnm);
+    // The pane as large as the largest editor, so that the window keeps
+    // its size whichever type is chosen.
+    void		fitPaneToEditors();
+    void		finaliseThis() override;
     void		showDesc(const Attrib::Desc*);
     void		updateCaption();
     void		updateButtons();
