@@ -300,6 +300,8 @@ bool uiBaseObject::grab( const char* fnm )
 	top->setAttribute( Qt::WA_DontShowOnScreen, true );
 	top->show();
     }
+    // Sizes set while the view was made are laid out first.
+    QApplication::processEvents();
     top->adjustSize();
     QApplication::processEvents();
     const QPixmap pm = w->grab();

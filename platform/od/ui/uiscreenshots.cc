@@ -263,7 +263,10 @@ void checkPlacement( const QWidget* par, const QWidget* top,
 	const QRect gi = kids[i]->geometry();
 	if ( !inside.contains(gi) )
 	    res.add( BufferString(widgetDesc(kids[i])," goes beyond ",
-				  widgetDesc(par)) );
+				  widgetDesc(par)).add(" (")
+		     .add(gi.right()+1).add(",").add(gi.bottom()+1)
+		     .add(" in ").add(inside.width()).add("x")
+		     .add(inside.height()).add(")") );
 	for ( size_t j=i+1; j<kids.size(); j++ )
 	    if ( gi.intersects(kids[j]->geometry()) )
 		res.add( BufferString(widgetDesc(kids[i])," and ",
