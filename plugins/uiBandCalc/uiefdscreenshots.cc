@@ -47,24 +47,35 @@ uiBaseObject* testPanelShot( uiParent* p, const char* dispnm, bool viewer )
     return efded->testPanel()->panel()->viewerWindow();
 }
 
-const bool screenshotsadded_ = []
+const char* sShots[] = { "test_panel_position_dialog", "test_panel_modes",
+			 "test_panel_spectrum" };
+
+// Registered while the plug-in is loaded: the makers' code is the plug-in's.
+struct Registration
 {
-    uiScreenshots::add( "test_panel_position_dialog", []( uiParent* p )
+    Registration()
     {
-	return testPanelShot<uiEFDModesAttrib>( p,
+	uiScreenshots::add( sShots[0], []( uiParent* p )
+	{
+	    return testPanelShot<uiEFDModesAttrib>( p,
 				uiEFDModesAttrib::sDisplayName(), false );
-    } );
-    uiScreenshots::add( "test_panel_modes", []( uiParent* p )
-    {
-	return testPanelShot<uiEFDModesAttrib>( p,
+	} );
+	uiScreenshots::add( sShots[1], []( uiParent* p )
+	{
+	    return testPanelShot<uiEFDModesAttrib>( p,
 				uiEFDModesAttrib::sDisplayName(), true );
-    } );
-    uiScreenshots::add( "test_panel_spectrum", []( uiParent* p )
-    {
-	return testPanelShot<uiEFDSpectrumAttrib>( p,
+	} );
+	uiScreenshots::add( sShots[2], []( uiParent* p )
+	{
+	    return testPanelShot<uiEFDSpectrumAttrib>( p,
 				uiEFDSpectrumAttrib::sDisplayName(), true );
-    } );
-    return true;
-}();
+	} );
+    }
+    ~Registration()
+    {
+	for ( const char* nm : sShots )
+	    uiScreenshots::remove( nm );
+    }
+} registration_;
 
 } // namespace

@@ -104,6 +104,12 @@ void ui3DRangeGrp::displayFields( bool startstop, bool steps )
 	fld->displayField( startstop, 1 );
 	fld->displayField( steps, 2 );
     }
+    // A step alone is no range.
+    const bool steponly = steps && !startstop;
+    inlfld_->setTitleText( steponly ? tr("Inline step")
+			: uiStrings::phrInline(uiStrings::sRange()) );
+    crlfld_->setTitleText( steponly ? tr("Cross-line step")
+				    : tr("Cross-line range") );
 }
 
 

@@ -32,25 +32,37 @@ BufferString pythonOnPath()
     return BufferString();
 }
 
-const bool screenshotadded_ = []
+uiBaseObject* loadedScriptShot( uiParent* p )
 {
     const char* dispnm = uiScriptCalc::sDisplayName();
-    uiScreenshots::add( uiAttribDescSetEd::editorShotName(dispnm),
-			[dispnm]( uiParent* p )
+    uiAttribDescSetEd* ed = uiAttribDescSetEd::makeEditorShot( p, dispnm );
+    uiAttrDescEd* sced = ed->curEditor();
+    auto* interpfld = findByName<uiFileInput>( sced, "Interpreter (optional)" );
+    auto* exfld = findByName<uiFileInput>( sced, "External File" );
+    if ( interpfld && BufferString(interpfld->text()).isEmpty() )
+	interpfld->setFileName( pythonOnPath() );
+    if ( exfld )
+	exfld->setFileName( FilePath(Attrib::ScriptCalc::exdir_.buf(),
+				     "ex_params.py").fullPath() );
+    return ed;
+}
+
+// Registered while the plug-in is loaded: the maker's code is the plug-in's.
+struct Registration
+{
+    Registration()
     {
-	uiAttribDescSetEd* ed = uiAttribDescSetEd::makeEditorShot( p, dispnm );
-	uiAttrDescEd* sced = ed->curEditor();
-	auto* interpfld = findByName<uiFileInput>( sced,
-					"Interpreter (optional)" );
-	auto* exfld = findByName<uiFileInput>( sced, "External File" );
-	if ( interpfld && BufferString(interpfld->text()).isEmpty() )
-	    interpfld->setFileName( pythonOnPath() );
-	if ( exfld )
-	    exfld->setFileName( FilePath(Attrib::ScriptCalc::exdir_.buf(),
-					 "ex_params.py").fullPath() );
-	return static_cast<uiBaseObject*>( ed );
-    } );
-    return true;
-}();
+	uiScreenshots::add( shotName(), loadedScriptShot );
+    }
+    ~Registration()
+    {
+	uiScreenshots::remove( shotName() );
+    }
+    static BufferString shotName()
+    {
+	return uiAttribDescSetEd::editorShotName(
+					uiScriptCalc::sDisplayName() );
+    }
+} registration_;
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "uistring.h"
+#include <string>
 #include <cctype>
 
 uiString& uiString::arg( const uiString& a )
@@ -86,8 +87,14 @@ uiString sY()			{ return uiString("Y"); }
 uiString sYes()			{ return uiString("Yes"); }
 uiString phrEnter( const uiString& s )
 { return uiString("Enter ").append( s ); }
+// In sentence case, as the labels beside it: "Inline range".
 uiString phrInline( const uiString& s )
-{ return uiString("Inline ").append( s ); }
+{
+    std::string txt( s.getFullString() );
+    if ( !txt.empty() && txt[0] >= 'A' && txt[0] <= 'Z' )
+	txt[0] = char( txt[0] - 'A' + 'a' );
+    return uiString("Inline ").append( txt.c_str() );
+}
 uiString phrThreeDots( const uiString& s, bool )
 { uiString r( s ); r.append( "..." ); return r; }
 }

@@ -2,6 +2,7 @@
 #include "uiqtutil.h"
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -250,8 +251,37 @@ void uiBaseObject::layoutChildren()
 	grid->addWidget( c->view_, p.first, p.second,
 			 Qt::AlignLeft | Qt::AlignVCenter );
     }
+    alignLabels( pos );
     grid->setColumnStretch( grid->columnCount(), 1 );
     grid->setRowStretch( grid->rowCount(), 1 );
+}
+
+
+// The labelled objects of one column: their labels as wide as the widest,
+// the text against the fields.
+void uiBaseObject::alignLabels(
+	const std::map<const uiBaseObject*,std::pair<int,int>>& pos )
+{
+    std::map<int,std::vector<QLabel*>> columns;
+    for ( const auto& it : pos )
+    {
+	const uiBaseObject* lblobj = it.first->alignLabel();
+	auto* lbl = lblobj ? qobject_cast<QLabel*>( lblobj->view_ ) : nullptr;
+	if ( lbl )
+	    columns[it.second.second].push_back( lbl );
+    }
+    for ( auto& col : columns )
+    {
+	if ( col.second.size() < 2 ) continue;
+	int maxw = 0;
+	for ( QLabel* lbl : col.second )
+	    maxw = std::max( maxw, lbl->sizeHint().width() );
+	for ( QLabel* lbl : col.second )
+	{
+	    lbl->setMinimumWidth( maxw );
+	    lbl->setAlignment( Qt::AlignRight | Qt::AlignVCenter );
+	}
+    }
 }
 
 

@@ -8,6 +8,8 @@
 #include "callback.h"
 #include "typeset.h"
 #include "uistring.h"
+#include <map>
+#include <utility>
 
 class QWidget;
 class uiParent;
@@ -118,8 +120,14 @@ protected:
     // The width the view needs for its content whatever the preferred
     // width (a combo box: its longest item); 0 when it needs nothing.
     virtual int		viewContentWidth() const	{ return 0; }
+    // The label before the object's fields: the fields of objects aligned
+    // one below the other start in one column when their labels take the
+    // same width.
+    virtual uiBaseObject* alignLabel() const	{ return nullptr; }
     void		updateView();
     void		layoutChildren();
+    void		alignLabels(const std::map<const uiBaseObject*,
+					std::pair<int,int>>&);
     // Children that the object lays out itself (not by the grid).
     virtual bool	placesChildItself( const uiBaseObject* ) const
 			{ return false; }

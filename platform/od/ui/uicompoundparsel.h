@@ -26,6 +26,7 @@ public:
     Notifier<uiCompoundParSel> butPush;
 protected:
     uiLabel*		lbl_;
+    uiBaseObject*	alignLabel() const override	{ return lbl_; }
     uiLineEdit*		txtfld_;
     uiPushButton*	selbut_;
     int			stdaction_;

@@ -49,6 +49,7 @@ protected:
     Setup		setup_;
     uiString		label_;
     uiLabel*		lbl_;
+    uiBaseObject*	alignLabel() const override	{ return lbl_; }
     uiLineEdit*		fnmfld_;
     uiPushButton*	browsebut_;
     void		fnmChg(CallBacker*);

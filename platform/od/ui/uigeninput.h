@@ -250,6 +250,7 @@ protected:
     std::vector<int>	elemspec_;	// input index of each element
     std::vector<int>	elemsub_;	// element index within its input
     uiLabel*		labelobj_ = nullptr;
+    uiBaseObject*	alignLabel() const override	{ return labelobj_; }
     uiCheckBox*		checkbox_ = nullptr;
     bool		checked_ = true;
 

@@ -67,6 +67,7 @@ protected:
     TypeSet<MultiID>	keys_;
     mutable IOObj*	ioobj_ = nullptr;
     uiLabel*		lbl_ = nullptr;
+    uiBaseObject*	alignLabel() const override	{ return lbl_; }
     uiCheckBox*		checkbox_ = nullptr;
     uiComboBox*		combo_ = nullptr;	// reading
     uiLineEdit*		namefld_ = nullptr;	// writing

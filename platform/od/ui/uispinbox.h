@@ -79,4 +79,5 @@ public:
 protected:
     uiSpinBox*		sb_;
     uiLabel*		lbl_;
+    uiBaseObject*	alignLabel() const override	{ return lbl_; }
 };

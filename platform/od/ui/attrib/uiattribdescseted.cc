@@ -1166,7 +1166,8 @@ BufferString uiAttribDescSetEd::editorShotName( const char* dispnm )
 uiAttribDescSetEd* uiAttribDescSetEd::makeEditorShot( uiParent* p,
 						      const char* dispnm )
 {
-    auto* ed = new uiAttribDescSetEd( p, false );
+    // The 2D editor where the survey has no 3D part.
+    auto* ed = new uiAttribDescSetEd( p, !SI().has3D() );
     ed->setAttribType( dispnm );
     ed->setAttribName( dispnm );
     return ed;

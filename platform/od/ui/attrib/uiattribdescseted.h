@@ -119,7 +119,7 @@ public:
     static void		deleteMainWinEditors();
     // For the screenshots: the name of the set editor's shot showing the
     // type's editor ("attribute_editor_<display name>"), and a new set
-    // editor showing it with its defaults.
+    // editor showing it with its defaults (2D in a survey without 3D).
     static BufferString	editorShotName(const char* dispnm);
     static uiAttribDescSetEd* makeEditorShot(uiParent*,const char* dispnm);
 
