@@ -26,6 +26,7 @@
 #include "survinfo.h"
 #include "uibutton.h"
 #include "uifileinput.h"
+#include "uigeninput.h"
 #include "uiioobjsel.h"
 #include "uiscreenshots.h"
 
@@ -126,6 +127,13 @@ const bool screenshotsadded_ = []
     {
 	auto* dlg = new uiLineGapEstimateMainWin( p );
 	fillEstimation( *dlg );
+	return asShot( dlg );
+    } );
+    uiScreenshots::add( "mistie_estimation_dialog_horizon", []( uiParent* p )
+    {
+	auto* dlg = new uiLineGapEstimateMainWin( p );
+	if ( dlg->choiceFld() )
+	    dlg->choiceFld()->setValue( false );
 	return asShot( dlg );
     } );
     uiScreenshots::add( "mistie_analysis_window", []( uiParent* p )

@@ -1,6 +1,8 @@
 #include "uisurfacemeshmainwin.h"
 
 #include "uigridgrp.h"
+#include "uigeninput.h"
+#include "uigroup.h"
 #include "uiinputgrp.h"
 #include "gridder2d.h"
 #include "gridderrun.h"
@@ -232,10 +234,34 @@ bool uiSurfaceMeshMainWin::acceptOK( CallBacker* )
 }
 
 
-// For od_main --screenshot: the window as it opens on the current survey.
+// For od_main --screenshot: the window as it opens on the current survey,
+// and its gridding page with each algorithm and each grid extent chosen.
+static uiBaseObject* griddingPageShot( uiParent* p, bool method, int idx )
+{
+    auto* win = new uiSurfaceMeshMainWin( p );
+    uiGridGrp* grp = win->gridGrp();
+    win->tabStack()->setCurrentPage( grp );
+    uiGenInput* fld = method ? grp->methodFld() : grp->scopeFld();
+    fld->setValue( idx );
+    return win;
+}
+
 static const bool screenshotadded_ = []
 {
     uiScreenshots::add( "surfmesh_window", []( uiParent* p )
     { return static_cast<uiBaseObject*>( new uiSurfaceMeshMainWin(p) ); } );
+    for ( int method=0; method<2; method++ )
+    {
+	const char** nms = method ? orvGridder2D::MethodNames
+				  : orvGridder2D::ScopeTypeNames;
+	for ( int idx=0; nms[idx]; idx++ )
+	{
+	    const BufferString shot( "surfmesh_window_",
+		    method ? "algorithm_" : "extent_",
+		    uiScreenshots::fileNamePart(nms[idx]) );
+	    uiScreenshots::add( shot, [method,idx]( uiParent* p )
+		{ return griddingPageShot( p, method, idx ); }, false );
+	}
+    }
     return true;
 }();

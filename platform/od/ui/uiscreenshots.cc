@@ -35,19 +35,27 @@ struct Registry
 {
     BufferStringSet		names_;
     std::vector<uiScreenshots::Maker> makers_;
+    std::vector<bool>		alltabs_;
     std::vector<std::function<void()>> sources_;
     uiBaseObject*		owner_ = nullptr;
+    bool			nothere_ = false;
 };
 Registry& reg() { static Registry r; return r; }
 }
 
-void uiScreenshots::add( const char* nm, Maker m )
+void uiScreenshots::add( const char* nm, Maker m, bool alltabs )
 {
     Registry& r = reg();
     const int idx = r.names_.indexOf( nm );
-    if ( idx >= 0 ) { r.makers_[idx] = m; return; }
+    if ( idx >= 0 )
+    {
+	r.makers_[idx] = m;
+	r.alltabs_[idx] = alltabs;
+	return;
+    }
     r.names_.add( nm );
     r.makers_.push_back( m );
+    r.alltabs_.push_back( alltabs );
 }
 
 void uiScreenshots::remove( const char* nm )
@@ -57,6 +65,7 @@ void uiScreenshots::remove( const char* nm )
     if ( idx < 0 ) return;
     r.names_.removeSingle( idx );
     r.makers_.erase( r.makers_.begin()+idx );
+    r.alltabs_.erase( r.alltabs_.begin()+idx );
 }
 
 BufferStringSet uiScreenshots::names()
@@ -67,6 +76,12 @@ void uiScreenshots::addSource( std::function<void()> src )
 
 void uiScreenshots::setOwner( uiBaseObject* obj )
 { reg().owner_ = obj; }
+
+uiBaseObject* uiScreenshots::notHere()
+{
+    reg().nothere_ = true;
+    return nullptr;
+}
 
 bool uiScreenshots::grab( uiBaseObject& obj, const char* fnm )
 { return obj.grab( fnm ); }
@@ -358,6 +373,20 @@ bool uiScreenshots::renderAll( const char* dir, BufferStringSet& written,
 			"menu_create_horizon_output.png" ).fullPath();
 	if ( grabMenu(*hm,fnm) ) written.add( fnm );
     }
+    // The tree menus with the plug-ins' entries.
+    uiODSceneMgr& scenes = ODMainWin()->sceneMgr();
+    {
+	uiMenu hormnu( nullptr, uiString("Horizon") );
+	scenes.horizonParent().fillMenu( hormnu );
+	const BufferString fnm = FilePath( dir, "menu_horizon_tree.png" )
+					.fullPath();
+	if ( grabMenu(hormnu,fnm) ) written.add( fnm );
+	uiMenu polymnu( nullptr, uiString("Polygon") );
+	scenes.polygonParent().fillMenu( polymnu );
+	const BufferString polyfnm = FilePath( dir, "menu_polygon_tree.png" )
+					.fullPath();
+	if ( grabMenu(polymnu,polyfnm) ) written.add( polyfnm );
+    }
 
     Registry& r = reg();
     for ( const auto& src : r.sources_ )
@@ -368,9 +397,12 @@ bool uiScreenshots::renderAll( const char* dir, BufferStringSet& written,
 	const BufferString fnm = FilePath( dir,
 		BufferString(nm,".png").buf() ).fullPath();
 	r.owner_ = nullptr;
+	r.nothere_ = false;
 	uiBaseObject* obj = r.makers_[i]( ODMainWin() );
 	std::unique_ptr<uiBaseObject> owner( r.owner_ ? r.owner_ : obj );
 	r.owner_ = nullptr;
+	if ( !obj && r.nothere_ )
+	    continue;
 	if ( !obj || !obj->grab(fnm) )
 	{
 	    allok = false;
@@ -382,7 +414,8 @@ bool uiScreenshots::renderAll( const char* dir, BufferStringSet& written,
 
 	// Every other page of its tab stacks, as the user turns to it.
 	ObjectSet<uiTabStack> stacks;
-	findAllOfType<uiTabStack>( obj, stacks );
+	if ( r.alltabs_[i] )
+	    findAllOfType<uiTabStack>( obj, stacks );
 	for ( auto* ts : stacks )
 	{
 	    const int shown = ts->currentPageId();

@@ -15,8 +15,9 @@ namespace uiScreenshots
     // Makes a new window, dialog or group (deleted after rendering).
     typedef std::function<uiBaseObject*(uiParent*)> Maker;
 
-    // A second provider of the same name replaces the first.
-    mGlobal(Ui) void		add(const char* name,Maker);
+    // A second provider of the same name replaces the first. Without
+    // alltabs only the page the maker turned to is rendered.
+    mGlobal(Ui) void		add(const char* name,Maker,bool alltabs=true);
     mGlobal(Ui) void		remove(const char* name);
     mGlobal(Ui) BufferStringSet	names();
     // Run at the start of renderAll: adds the providers known only then
@@ -26,6 +27,9 @@ namespace uiScreenshots
     // editor's test panel) names that object: it is deleted after the
     // rendering in place of the window.
     mGlobal(Ui) void		setOwner(uiBaseObject*);
+    // What a maker returns when the survey lacks what its window shows
+    // (the 2D one in a survey without 2D): no PNG, and no failure.
+    mGlobal(Ui) uiBaseObject*	notHere();
     // A window's or tab's title as a part of a file name: "2D Lines" gives
     // "2d_lines".
     mGlobal(Ui) BufferString	fileNamePart(const char*);

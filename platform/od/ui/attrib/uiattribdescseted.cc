@@ -1137,6 +1137,11 @@ void uiAttribDescSetEd::initMainWinMenu()
 	}
 	return (uiBaseObject*)ed;
     } );
+    uiScreenshots::add( "attribute_set_editor_2d", []( uiParent* p )
+    {
+	return SI().has2D() ? (uiBaseObject*)new uiAttribDescSetEd( p, true )
+			    : uiScreenshots::notHere();
+    } );
     // Every editor of the plug-ins loaded by the time of the shots, unless
     // its plug-in shows it filled in a shot of its own.
     uiScreenshots::addSource( []

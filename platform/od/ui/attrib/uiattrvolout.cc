@@ -272,6 +272,11 @@ void uiAttrVolOut::initMainWinMenu()
 	volOutMgr() = new VolOutMgr;
     uiScreenshots::add( "attribute_output", []( uiParent* p )
     { return (uiBaseObject*)new uiAttrVolOut( p, !SI().has3D() ); } );
+    uiScreenshots::add( "attribute_output_2d", []( uiParent* p )
+    {
+	return SI().has2D() ? (uiBaseObject*)new uiAttrVolOut( p, true )
+			    : uiScreenshots::notHere();
+    } );
 }
 
 
