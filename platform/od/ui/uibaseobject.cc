@@ -2,6 +2,7 @@
 #include "uiqtutil.h"
 #include <QApplication>
 #include <QGridLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -330,8 +331,12 @@ bool uiBaseObject::grab( const char* fnm )
 	top->setAttribute( Qt::WA_DontShowOnScreen, true );
 	top->show();
     }
-    // Sizes set while the view was made are laid out first.
+    // Sizes set while the view was hidden reached no layout: all are
+    // measured anew.
     QApplication::processEvents();
+    for ( QLayout* lay : top->findChildren<QLayout*>() )
+	lay->invalidate();
+    if ( top->layout() ) top->layout()->activate();
     top->adjustSize();
     QApplication::processEvents();
     const QPixmap pm = w->grab();

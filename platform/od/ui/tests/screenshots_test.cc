@@ -2,6 +2,7 @@
 // looking at; the checks are that they render and show the data.
 #include "uitesthelp.h"
 #include "flatviewtesthelp.h"
+#include "uiaction.h"
 #include "uibutton.h"
 #include "uicolorinput.h"
 #include "uicompoundparsel.h"
@@ -17,6 +18,7 @@
 #include "file.h"
 #include "filepath.h"
 #include <QImage>
+#include <QWidget>
 #include <cmath>
 
 namespace
@@ -201,4 +203,43 @@ TEST( Screenshots, RegistryRendersProviders )
     for ( const auto& f : written )
 	EXPECT_GT( File::getFileSize(f), 1000 ) << f.buf();
     uiScreenshots::remove( "test_fields_dialog" );
+}
+
+
+// What the shots tell as amiss: a tool button or tool bar entry without an
+// icon, or captioned with its icon's name; a label cut off by its width.
+TEST( Screenshots, LayoutProblemsAreTold )
+{
+    struct Case { const char* icon_; bool amiss_; };
+    const Case cases[] = { { "refresh", false }, { "contexthelp", false },
+			   { "zoomforward", false }, { "save", false },
+			   { "nosuchicon", true } };
+    for ( const Case& cs : cases )
+    {
+	SCOPED_TRACE( cs.icon_ );
+	uiMainWin win( nullptr, uiString("Icons") );
+	auto* tb = new uiToolBar( &win, uiString("Tools"), uiToolBar::Top );
+	tb->insertAction( MenuItem(uiString("Do it"),CallBack(),cs.icon_) );
+	auto* but = new uiToolButton( &win, cs.icon_, uiString("Do it too"),
+				      CallBack() );
+	(void)but;
+	ASSERT_TRUE( win.grab(shotFile("test_icons").buf()) );
+	const BufferStringSet probs = uiScreenshots::layoutProblems( win );
+	EXPECT_EQ( probs.size(), cs.amiss_ ? 2 : 0 ) << probs.cat().buf();
+	for ( const auto& pr : probs )
+	    EXPECT_TRUE( pr.contains("shows no icon") ) << pr.buf();
+    }
+
+    uiDialog dlg( nullptr, uiDialog::Setup(uiString("Cut"),uiString(),
+					   HelpKey()) );
+    auto* lbl = new uiLabel( &dlg, uiString("A label much wider than ten") );
+    ASSERT_TRUE( dlg.grab(shotFile("test_cut_label").buf()) );
+    EXPECT_TRUE( uiScreenshots::layoutProblems(dlg).isEmpty() );
+    QWidget* lw = lbl->getWidget();
+    ASSERT_TRUE( lw );
+    lw->setFixedWidth( 10 );
+    const BufferStringSet probs = uiScreenshots::layoutProblems( dlg );
+    ASSERT_EQ( probs.size(), 1 ) << probs.cat().buf();
+    EXPECT_TRUE( probs.get(0).contains("cuts off \"A label much wider") )
+	<< probs.get(0).buf();
 }
