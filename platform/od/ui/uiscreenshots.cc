@@ -316,7 +316,9 @@ BufferString uiScreenshots::fileNamePart( const char* title )
 BufferStringSet uiScreenshots::layoutProblems( uiBaseObject& obj )
 {
     BufferStringSet res;
-    QWidget* w = obj.ensureViewTree();
+    // The view as it was laid out (making missing views would lay it out
+    // anew, and a hidden window only later).
+    QWidget* w = obj.getWidget();
     if ( !w ) return res;
     QWidget* top = w->window();
     std::vector<QWidget*> all( 1, top );

@@ -218,6 +218,8 @@ TEST( Screenshots, LayoutProblemsAreTold )
     {
 	SCOPED_TRACE( cs.icon_ );
 	uiMainWin win( nullptr, uiString("Icons") );
+	// Room for the whole tool bar: none of its buttons in the extension.
+	win.setPrefWidth( 300 );
 	auto* tb = new uiToolBar( &win, uiString("Tools"), uiToolBar::Top );
 	tb->insertAction( MenuItem(uiString("Do it"),CallBack(),cs.icon_) );
 	auto* but = new uiToolButton( &win, cs.icon_, uiString("Do it too"),
