@@ -8,6 +8,9 @@
 #include "filepath.h"
 #include "filetemp.h"
 #include "ioman.h"
+#include "iopar.h"
+#include "outputclaim.h"
+#include "ptrman.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
@@ -736,3 +740,282 @@ TEST_F( Faults, FullDiskKeepsTheOldData )
     EXPECT_EQ( again.status_, 0 ) << again.out_;
     root_ = saveroot;
 }
+
+
+namespace
+{
+// Two runs for one new output: "%N" in the arguments and the probe stands
+// for the output's name, "%P" for the grid parameter file of run A or B.
+struct ClaimRunCase
+{
+    const char*	name_;
+    Args	a_, b_;		// two runs making different results
+    Probe	probe_;
+    const char*	claimdir_;	// claim files go here; null: a store index
+    const char*	exists_;	// the refused run's message
+};
+
+std::string withName( const std::string& txt, const std::string& nm )
+{
+    std::string res( txt );
+    for ( size_t p; (p = res.find("%N")) != std::string::npos; )
+	res.replace( p, 2, nm );
+    return res;
+}
+
+Args withName( const Args& args, const std::string& nm )
+{
+    Args res;
+    for ( const auto& a : args ) res.push_back( withName(a,nm) );
+    return res;
+}
+
+// The entry of that name in an index is still pending.
+bool isPendingIn( const std::string& omf, const std::string& nm )
+{
+    const std::string txt = fileText( omf );
+    const size_t p = txt.find( ".Name: " + nm + "\n" );
+    if ( p == std::string::npos ) return false;
+    const size_t lstart = txt.rfind( '\n', p );
+    const std::string nr = txt.substr( lstart+1, p-lstart-1 );
+    return txt.find( "\n" + nr + ".Pending: " ) != std::string::npos;
+}
+
+bool hasClaimFile( const std::string& dir, const std::string& fnm )
+{
+    BufferStringSet nms;
+    File::listDir( dir.c_str(), nms, true );
+    for ( const auto& nm : nms )
+    {
+	int pid = 0;
+	BufferString target;
+	if ( OutputClaim::isClaimFileName(nm.buf(),pid,&target)
+	  && (fnm.empty() || target == fnm.c_str()) )
+	    return true;
+    }
+    return false;
+}
+}
+
+class ClaimedOutput : public Faults,
+		      public ::testing::WithParamInterface<ClaimRunCase>
+{
+protected:
+    void SetUp() override
+    {
+	Faults::SetUp();
+	BufferString err;
+	ASSERT_TRUE( IOM().setSurvey(root_.c_str(),sSurv,err) ) << err;
+	PtrMan<IOObj> hor = IOM().getLocal( "Horizon 1",
+			EMHorizon3DTranslatorGroup::sGroupName() );
+	ASSERT_TRUE( hor );
+	// A gridding of the whole survey, and one of a part of it
+	for ( const int last : { 140, 120 } )
+	{
+	    IOPar par;
+	    par.set( "Input.Version", "7.0.0" );
+	    par.set( "Input.3DHorizonID", hor->key() );
+	    par.set( "Input.InlRange", 100, 140, 1 );
+	    par.set( "Input.CrlRange", 300, 340, 1 );
+	    par.set( "Input.ContourPolyNr", 0 );
+	    par.set( "GridDef.Version", "7.0.0" );
+	    par.set( "GridDef.ScopeType", 0 );
+	    par.set( "GridDef.Type", "Range" );
+	    par.set( "GridDef.InlRange", 100, last, 1 );
+	    par.set( "GridDef.CrlRange", 300, last+200, 1 );
+	    par.set( "GridDef.Method", "Nearest Neighbour" );
+	    ASSERT_TRUE( par.write((root_+(last==140 ? "/a.par" : "/b.par"))
+				   .c_str(),nullptr) );
+	}
+    }
+    // What the probe shows of the output, without its name.
+    std::string state( const std::string& nm ) const
+    {
+	const ClaimRunCase& cc = GetParam();
+	const Probe pr{ cc.probe_.kind_, withName(cc.probe_.what_,nm) };
+	const std::string res = probeState( pr, info(), root_ );
+	if ( pr.kind_ == Probe::FileBytes && res != "<absent>" )
+	    return std::to_string( res.size() ) + " bytes, hash "
+		 + std::to_string( std::hash<std::string>()(res) );
+	const size_t colon = res.find( "':" );
+	return colon == std::string::npos || pr.kind_ != Probe::Info ? res
+	     : res.substr( colon );
+    }
+    // The first run's claim is there, and it is still running.
+    bool claimHeld( const std::string& nm ) const
+    {
+	const ClaimRunCase& cc = GetParam();
+	if ( !cc.claimdir_ )
+	    return isPendingIn( survDir() + "/Seismics/.omf", nm )
+		|| isPendingIn( survDir() + "/Surfaces/.omf", nm );
+	const std::string out = expand( {withName(cc.probe_.what_,nm)},
+					root_ )[0];
+	return hasClaimFile( expand({cc.claimdir_},root_)[0],
+			     FilePath(out.c_str()).fileName().buf() );
+    }
+    // Starts the run and stops it while it holds its claim; false when it
+    // ended before it was seen holding it.
+    bool startAndStop( const Args& args, const std::string& nm, pid_t& pid,
+		       int outfd )
+    {
+	pid = spawn( expand(args,root_), outfd );
+	int wstatus = 0;
+	while ( !claimHeld(nm) )
+	{
+	    if ( ::waitpid(pid,&wstatus,WNOHANG) == pid )
+		return false;
+	    std::this_thread::sleep_for( std::chrono::microseconds(100) );
+	}
+	// Stopped outside the store's and the folder's locks: the other run
+	// must not wait for them.
+	for ( int attempt=0; attempt<1000; attempt++ )
+	{
+	    ::kill( pid, SIGSTOP );
+	    ::waitpid( pid, &wstatus, WUNTRACED );
+	    if ( !WIFSTOPPED(wstatus) || !claimHeld(nm) )
+		break;
+	    if ( locksFree() )
+		return true;
+	    ::kill( pid, SIGCONT );
+	    std::this_thread::sleep_for( std::chrono::microseconds(50) );
+	}
+	::kill( pid, SIGCONT );
+	::waitpid( pid, &wstatus, 0 );
+	return false;
+    }
+    bool locksFree() const
+    {
+	const std::string paths[] = { survDir() + "/Seismics/.omf.lock",
+		survDir() + "/Surfaces/.omf.lock", root_ };
+	for ( const auto& path : paths )
+	{
+	    const int fd = ::open( path.c_str(), O_RDONLY|O_CLOEXEC );
+	    if ( fd < 0 ) continue;
+	    const bool isfree = ::flock( fd, LOCK_EX|LOCK_NB ) == 0;
+	    ::close( fd );
+	    if ( !isfree ) return false;
+	}
+	return true;
+    }
+    static int endOf( pid_t pid, bool kill )
+    {
+	::kill( pid, kill ? SIGKILL : SIGCONT );
+	int wstatus = 0;
+	::waitpid( pid, &wstatus, 0 );
+	return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128;
+    }
+};
+
+TEST_P( ClaimedOutput, GoesToTheFirstRunOrWholeToTheLastReplacingOne )
+{
+    const ClaimRunCase& cc = GetParam();
+    const Args over = { "--overwrite" };
+    // What each run makes on its own
+    const std::string absent = state( "RefA" );
+    for ( const auto& ref : { std::make_pair(cc.a_,"RefA"),
+			      std::make_pair(cc.b_,"RefB") } )
+    {
+	const BatchRun run = batch( withName(ref.first,ref.second) );
+	ASSERT_EQ( run.status_, 0 ) << run.out_;
+    }
+    ASSERT_NE( state("RefA"), absent ) << "the probe must see the output";
+    ASSERT_NE( state("RefA"), state("RefB") ) << "the runs must differ";
+
+    struct Scenario
+    {
+	const char*	name_;
+	bool		afirst_;
+	bool		replace_;	// both runs replace
+	bool		kill_;		// the first is killed holding its claim
+    };
+    const Scenario scenarios[] = {
+	{ "A first", true, false, false }, { "B first", false, false, false },
+	{ "both replacing, A first", true, true, false },
+	{ "both replacing, B first", false, true, false },
+	{ "A killed", true, false, true } };
+    const std::string firstout = root_ + "/first.out";
+    int nrnum = 0;
+    for ( const Scenario& sc : scenarios )
+    {
+	SCOPED_TRACE( sc.name_ );
+	Args first = sc.afirst_ ? cc.a_ : cc.b_;
+	Args second = sc.afirst_ ? cc.b_ : cc.a_;
+	if ( sc.replace_ )
+	    { first = with( first, over ); second = with( second, over ); }
+	// A run too quick to be seen holding its claim is tried again.
+	std::string nm;
+	pid_t pid = -1;
+	bool held = false;
+	for ( int attempt=0; attempt<50 && !held; attempt++ )
+	{
+	    nm = "Out" + std::to_string( nrnum++ );
+	    const int outfd = ::open( firstout.c_str(),
+				      O_WRONLY|O_CREAT|O_TRUNC|O_CLOEXEC, 0600 );
+	    held = startAndStop( withName(first,nm), nm, pid, outfd );
+	    ::close( outfd );
+	}
+	ASSERT_TRUE( held ) << "the first run was never seen holding its claim";
+
+	const BatchRun run2 = batch( withName(second,nm) );
+	if ( sc.kill_ )
+	{
+	    // The second run came while the first held it: refused
+	    EXPECT_NE( run2.status_, 0 ) << run2.out_;
+	    endOf( pid, true );
+	    const BatchRun run3 = batch( withName(second,nm) );
+	    EXPECT_EQ( run3.status_, 0 ) << run3.out_;
+	    EXPECT_EQ( state(nm), sc.afirst_ ? state("RefB") : state("RefA") );
+	}
+	else
+	{
+	    const int status1 = endOf( pid, false );
+	    EXPECT_EQ( status1, 0 ) << fileText( firstout );
+	    if ( sc.replace_ )
+		EXPECT_EQ( run2.status_, 0 ) << run2.out_;
+	    else
+	    {
+		EXPECT_EQ( run2.status_, 1 ) << run2.out_;
+		EXPECT_NE( run2.out_.find(cc.exists_), std::string::npos )
+		    << run2.out_;
+	    }
+	    // Refused: the first run's result. Both replacing: the one that
+	    // wrote last (the first may have written before it was stopped),
+	    // whole.
+	    const std::string now = state( nm );
+	    const std::string reffirst = state( sc.afirst_ ? "RefA" : "RefB" );
+	    const std::string refsecond = state( sc.afirst_ ? "RefB" : "RefA" );
+	    if ( sc.replace_ )
+		EXPECT_TRUE( now == reffirst || now == refsecond ) << now;
+	    else
+		EXPECT_EQ( now, reffirst );
+	}
+	EXPECT_FALSE( claimHeld(nm) );
+	EXPECT_EQ( nrPending(survDir()), 0 );
+	std::vector<std::string> temps;
+	findTemps( root_, temps );
+	EXPECT_TRUE( temps.empty() ) << temps.front();
+    }
+    EXPECT_FALSE( hasClaimFile(root_,"") );
+}
+
+INSTANTIATE_TEST_SUITE_P( Outputs, ClaimedOutput, ::testing::Values(
+    ClaimRunCase{ "Volume",
+	{"attrib","DeltaCalc","-i","Seismic","-o","%N","--survey","%R",sSurv},
+	{"attrib","DeltaCalc","-i","Intercept","-o","%N","--survey","%R",sSurv},
+	{Probe::Info,"Seismic '%N':"}, nullptr, "exists" },
+    ClaimRunCase{ "GriddedHorizon",
+	{"grid","%R/a.par","--output","%N","--survey","%R",sSurv},
+	{"grid","%R/b.par","--output","%N","--survey","%R",sSurv},
+	{Probe::Info,"3D horizon '%N':"}, nullptr, "exists already" },
+    ClaimRunCase{ "GeoPackage",
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/%N.gpkg"},
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/%N.gpkg",
+	 "--layer","Z","--horizon","Horizon 1"},
+	{Probe::Gpkg,"%R/%N.gpkg"}, "%R", "exists" },
+    ClaimRunCase{ "GeoTiff",
+	{"export","--dataroot","%R","--survey",sSurv,"--tif","%R/%N.tif"},
+	{"export","--dataroot","%R","--survey",sSurv,"--tif","%R/%N.tif",
+	 "--noattribs"},
+	{Probe::FileBytes,"%R/%N.tif"}, "%R", "exists" } ),
+    []( const ::testing::TestParamInfo<ClaimRunCase>& i )
+    { return std::string( i.param.name_ ); } );

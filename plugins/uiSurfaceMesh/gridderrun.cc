@@ -256,7 +256,8 @@ bool orvGridding::gridToHorizon( const IOPar& par, TaskRunner* taskr,
 
     const IOObjContext& ctxt = EMHorizon3DTranslatorGroup::ioContext();
     PtrMan<IOObj> existing = IOM().getLocal( outnm, ctxt.trgroup_ );
-    if ( existing && !overwrite )
+    // The caller's claim of the name is an entry without data yet
+    if ( existing && !overwrite && existing->implExists(true) )
 	return failRun( res, BufferString("orvGridding::gridToHorizon - "
 		"a horizon named '",outnm,"' exists already").buf() );
 

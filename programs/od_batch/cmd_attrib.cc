@@ -26,6 +26,7 @@
 #include "errmsg.h"
 #include "file.h"
 #include "ioman.h"
+#include "outputclaim.h"
 #include "paralleltask.h"
 #include "plugins.h"
 #include "seisioobjinfo.h"
@@ -543,18 +544,19 @@ static int attribCmd( int argc, char** argv )
     if ( !setSubselection(a,tkzs,eng,err) )
 	return fail( err.buf() );
 
-    PtrMan<IOObj> out = IOM().getLocal( a.output_.buf(), seisGroup(a.is2d_) );
-    if ( out && !a.overwrite_ )
-	return fail( BufferString("the output '",a.output_,"' exists; give"
-			" --overwrite to replace it").buf() );
-    const bool newentry = !out;
-    if ( !out )
-	out = IOM().createEntry( a.is2d_ ? SeisTrc2DTranslatorGroup::ioContext()
-				       : SeisTrcTranslatorGroup::ioContext(),
-				 a.output_.buf() );
-    if ( !out )
+    // Claimed before the work: a second run for the name is refused now
+    const OutputClaim claim( a.is2d_ ? SeisTrc2DTranslatorGroup::ioContext()
+				     : SeisTrcTranslatorGroup::ioContext(),
+			     a.output_.buf(), a.overwrite_ );
+    if ( claim.exists() )
+	return fail( BufferString("the output '",a.output_,"' exists")
+			.add( claim.isBeingMade() ? " (another run is making it)"
+						  : "" )
+			.add( "; give --overwrite to replace it" ).buf() );
+    if ( !claim.isOK() )
 	return fail( BufferString("cannot make the output entry '",a.output_,
-			"': ").add(IOM().errMsg()).buf() );
+			"': ").add(claim.errMsg()).buf() );
+    const IOObj* out = claim.ioObj();
     eng.setOutput( new SeisOutputSink(*out) );
     eng.setName( BufferString("Computing ",ds.getDesc(target)->userRef()) );
 
@@ -566,9 +568,7 @@ static int attribCmd( int argc, char** argv )
     }
     if ( !ok )
     {
-	// No entry without data is left behind
-	if ( newentry )
-	    IOM().removeEntry( out->key() );
+	// The claim takes a new entry without data along
 	return fail( eng.errMsg().isEmpty() ? "computation failed"
 					    : eng.errMsg().getFullString() );
     }

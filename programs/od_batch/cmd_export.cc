@@ -11,6 +11,7 @@
 #include "gisoutputexport.h"
 #include "gisoutputlibloc.h"
 #include "ioman.h"
+#include "outputclaim.h"
 #include "ptrman.h"
 #include "survinfo.h"
 #include "task.h"
@@ -97,12 +98,37 @@ int runGisExport( const GisExportArgs& args )
 	return 1;
     }
     int res = 0;
-    if ( !args.gpkg_.isEmpty() && !args.append_ && !args.overwrite_
-      && File::exists(args.gpkg_.buf()) )
+    // New files are claimed before the work: a second run for one of them
+    // is refused now. An append adds to what is there under the file's lock.
+    PtrMan<OutputClaim> gpkgclaim, tifclaim;
+    if ( !args.gpkg_.isEmpty() && !args.append_ )
     {
-	std::printf( "export: '%s' exists; give --overwrite to replace it or"
-		     " --append to add to it\n", args.gpkg_.buf() );
-	return 1;
+	gpkgclaim = new OutputClaim( args.gpkg_, args.overwrite_ );
+	if ( gpkgclaim->exists() )
+	{
+	    std::printf( "export: '%s' exists%s; give --overwrite to replace it"
+			 " or --append to add to it\n", args.gpkg_.buf(),
+			 gpkgclaim->isBeingMade() ? " (another run is making it)"
+						  : "" );
+	    return 1;
+	}
+	if ( !gpkgclaim->isOK() )
+	{
+	    std::printf( "GeoPackage '%s' NOT written: %s\n", args.gpkg_.buf(),
+			 gpkgclaim->errMsg().buf() );
+	    return 1;
+	}
+    }
+    if ( !args.tif_.isEmpty() )
+    {
+	tifclaim = new OutputClaim( args.tif_, args.overwrite_ );
+	if ( !tifclaim->isOK() )
+	{
+	    std::printf( "GeoTIFF '%s' NOT written: %s%s\n", args.tif_.buf(),
+			 tifclaim->errMsg().buf(), tifclaim->exists()
+			 ? "; give --overwrite to replace it" : "" );
+	    return 1;
+	}
     }
     if ( !args.gpkg_.isEmpty() )
     {

@@ -5,6 +5,8 @@
 #include "envvars.h"
 #include "gridderrun.h"
 #include "ioman.h"
+#include "outputclaim.h"
+#include "ptrman.h"
 #include "task.h"
 #include <cstdio>
 
@@ -93,6 +95,33 @@ static int gridCmd( int argc, char** argv )
     {
 	std::fprintf( stderr, "grid: %s; nothing stored\n", errmsg.buf() );
 	return 1;
+    }
+
+    // Claimed before the work: a second run for the name is refused now
+    BufferString claimnm;
+    bool replace = false;
+    par.get( IOPar::compKey(orvGridding::sKeyOutput(),
+			    orvGridding::sKeyOutputName()), claimnm );
+    par.getYN( IOPar::compKey(orvGridding::sKeyOutput(),
+			      orvGridding::sKeyOverwrite()), replace );
+    PtrMan<OutputClaim> claim;
+    if ( !claimnm.isEmpty() )
+    {
+	claim = new OutputClaim( EMHorizon3DTranslatorGroup::ioContext(),
+				 claimnm.buf(), replace );
+	if ( claim->exists() )
+	{
+	    std::fprintf( stderr, "grid: a horizon named '%s' exists already%s;"
+			  " give --overwrite to replace it\n", claimnm.buf(),
+			  claim->isBeingMade() ? " (another run is making it)"
+					       : "" );
+	    return 1;
+	}
+	if ( !claim->isOK() )
+	{
+	    std::fprintf( stderr, "grid: %s\n", claim->errMsg().buf() );
+	    return 1;
+	}
     }
 
     TextTaskRunner taskr;
