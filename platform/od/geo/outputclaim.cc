@@ -136,14 +136,22 @@ OutputClaim::OutputClaim( const char* path, bool replace, bool mustnotexist )
     }
     claimfnm_ = FilePath( dir.buf(), BufferString(".",nm,".").add(mypid)
 				     .add(sClaimExt).buf() ).fullPath();
-    BufferString err;
-    if ( !File::writeAtomic(claimfnm_.buf(),mystamp,err) )
+    // Written in place: readers hold the folder's lock, so none sees half
+    // of it, and a kill leaves no temporary file of it.
+    const int fd = ::open( claimfnm_.buf(),
+			   O_WRONLY|O_CREAT|O_TRUNC|O_CLOEXEC|O_NOFOLLOW, 0644 );
+    const bool written = fd >= 0
+	&& ::write( fd, mystamp.buf(), size_t(mystamp.size()) )
+	    == ssize_t(mystamp.size());
+    if ( !written )
     {
 	errmsg_ = BufferString( "OutputClaim - cannot claim '", path, "': " )
-		.add( err );
+		.add( std::strerror(errno) );
+	if ( fd >= 0 ) { ::close( fd ); File::remove( claimfnm_.buf() ); }
 	claimfnm_.setEmpty();
 	return;
     }
+    ::close( fd );
     state_ = Claimed;
 }
 
