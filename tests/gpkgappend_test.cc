@@ -1,9 +1,9 @@
 // od_batch export --gpkg --append as a user runs it on files that are not
 // fit to be written: one that fails SQLite's quick_check is refused naming
-// the file and stays byte for byte; one another process holds in a write
-// transaction is refused, after a bounded wait, as locked by another
-// process, and taken once it is free. A --horizon that the survey does not
-// have is refused for the GeoPackage as for the GeoTIFF.
+// the file and stays byte for byte; one another process holds in a
+// transaction (reading or writing) is refused, after a bounded wait, as
+// locked by another process, and taken once it is free. A --horizon that
+// the survey does not have is refused for the GeoPackage as for the GeoTIFF.
 
 #include "demosurvey.h"
 #include "file.h"
@@ -183,20 +183,24 @@ TEST_F( GpkgAppend, DamagedFileIsRefusedAndStaysAsItIs )
 
 TEST_F( GpkgAppend, LockedFileIsRefusedAfterTheWait )
 {
-    // Another process inside a write transaction: a reserved lock lets
-    // readers in, an exclusive one keeps them out too.
+    // Another process inside a transaction: a reader's shared lock and a
+    // writer's reserved lock let readers in, an exclusive one keeps them
+    // out too.
     const char* holder =
 	"import sqlite3, sys\n"
 	"con = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
 	"con.execute('BEGIN ' + sys.argv[2])\n"
-	"con.execute('CREATE TABLE held_by_other (x)')\n"
+	"if sys.argv[2] == 'DEFERRED':\n"
+	"    con.execute('SELECT count(*) FROM gpkg_contents').fetchall()\n"
+	"else:\n"
+	"    con.execute('CREATE TABLE held_by_other (x)')\n"
 	"open(sys.argv[3], 'w').close()\n"
 	"sys.stdin.read()\n"
 	"con.execute('ROLLBACK')\n";
     const std::string script = root_ + "/holder.py";
     writeBytes( script, holder );
 
-    for ( const char* mode : { "IMMEDIATE", "EXCLUSIVE" } )
+    for ( const char* mode : { "DEFERRED", "IMMEDIATE", "EXCLUSIVE" } )
     {
 	SCOPED_TRACE( mode );
 	const std::string fnm = root_ + "/locked.gpkg";

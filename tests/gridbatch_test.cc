@@ -248,6 +248,8 @@ TEST( GridBatch, DamagedParameterFilesAreRefusedNamingKeyAndValue )
 	{ "Input.ContourPolyNr", "-1", false },
 	{ "Input.ContourPolyNr", "two", false },
 	{ "Input.ContourPolyID.0", nosuch.buf(), false },
+	{ "Input.ContourPolyNr", "2109876543", false },
+	{ "GridDef.FaultPolyNr", "1", false },
 	{ "GridDef.FaultPolyID.1", "fault", false },
 	{ "GridDef.FaultPolyNr", "1e3", false },
 	{ "Input.2DLineID.0", "999", false },

@@ -531,8 +531,9 @@ bool GeopackageIO::open( const char* filename, bool append )
     waitForLocks( db_ );
     if ( append )
     {
-	// Whether we may write at all: a writer elsewhere is waited for here
-	const int res = sqlite3_exec( db_, "BEGIN IMMEDIATE;", nullptr,
+	// Whether we may write at all: another process writing or reading it
+	// is waited for here, not at the first insert or at the commit
+	const int res = sqlite3_exec( db_, "BEGIN EXCLUSIVE;", nullptr,
 				      nullptr, nullptr );
 	if ( res == SQLITE_OK )
 	    sqlite3_exec( db_, "ROLLBACK;", nullptr, nullptr, nullptr );

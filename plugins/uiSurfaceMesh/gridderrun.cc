@@ -236,6 +236,32 @@ bool orvGridding::checkPar( const IOPar& par, const char* fnm,
 		.add( "', " ).add( why );
 	return false;
     }
+
+    // The polylines and polygons counted must all be there
+    using G = orvGridder2D;
+    const struct { const char* block; const char* nrkey; const char* idkey; }
+    lists[] = {
+	{ G::sKeyInput(), G::sKeyContourPolyNr(), G::sKeyContourPolyID() },
+	{ G::sKeyGridDef(), G::sKeyFaultPolyNr(), G::sKeyFaultPolyID() },
+    };
+    for ( const auto& lst : lists )
+    {
+	const BufferString nrkey = IOPar::compKey( lst.block, lst.nrkey );
+	int nr = 0;
+	if ( !par.get(nrkey,nr) )
+	    continue;
+	const BufferString idkey = IOPar::compKey( lst.block, lst.idkey );
+	for ( int idx=0; idx<nr; idx++ )
+	{
+	    const BufferString key = IOPar::compKey( idkey, idx );
+	    if ( idx < par.size() && par.hasKey(key) )
+		continue;
+	    errmsg = BufferString( "the key '", nrkey, "'" ).add( where )
+		    .add( " has the value '" ).add( par.find(nrkey) )
+		    .add( "', but '" ).add( key ).add( "' is missing" );
+	    return false;
+	}
+    }
     return true;
 }
 
