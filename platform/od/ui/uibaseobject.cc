@@ -337,7 +337,9 @@ bool uiBaseObject::grab( const char* fnm )
     for ( QLayout* lay : top->findChildren<QLayout*>() )
 	lay->invalidate();
     if ( top->layout() ) top->layout()->activate();
-    top->adjustSize();
+    // The size the window asks for; adjustSize() would cap it at two
+    // thirds of the (offscreen: small) screen and squeeze the contents.
+    top->resize( top->sizeHint().expandedTo(top->minimumSizeHint()) );
     QApplication::processEvents();
     const QPixmap pm = w->grab();
     if ( !wasvisible )
