@@ -69,21 +69,18 @@ TEST( OdMainScreenshots, EveryWindowRendersWithNothingAmiss )
 	+ ORV_BIN_DIR + "/od_main' --screenshot '" + dir.buf() + "' '"
 	+ root.buf() + "' Demo", status );
     EXPECT_EQ( status, 0 ) << out;
-    // Each problem is told on a line of its own. Still open: the table of
-    // a loaded script grows past the editor that the set editor measured
-    // with its defaults (that shot alone).
-    const std::string sLoadedScript = "attribute_editor_external_attribute";
+    // Each problem is told on a line of its own.
     size_t at = 0;
-    int nrproblems = 0;
     while ( (at = out.find("  layout: ",at)) != std::string::npos )
     {
 	at += 10;
-	const std::string line = out.substr( at, out.find('\n',at)-at );
-	if ( line.rfind(sLoadedScript,0) != 0 )
-	    { nrproblems++; ADD_FAILURE() << line; }
+	ADD_FAILURE() << out.substr( at, out.find('\n',at)-at );
     }
-    EXPECT_EQ( nrproblems, 0 );
-    EXPECT_NE( out.find("layout problem(s)"), std::string::npos ) << out;
+    EXPECT_NE( out.find("od_main: 0 layout problem(s)"), std::string::npos )
+	<< out;
+    // A loaded script's parameters take the room they need, beyond the
+    // editors with their defaults that the set editor is sized for.
+    const std::string sLoadedScript = "attribute_editor_external_attribute";
 
     const BufferString keep = FilePath( ORV_BINARY_DIR, "screenshots",
 					"od_main_all" ).fullPath();
