@@ -580,8 +580,9 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 	std::printf( "mistie: cannot create the folder '%s'\n", dir.buf() );
 	return 1;
     }
-    // What killed runs left beside the outputs
+    // What killed runs left beside the outputs and beside the claim
     writedirs.addIfNew( dir );
+    writedirs.addIfNew( dirparent );
     for ( const auto& wdir : writedirs )
 	File::removeStaleTemps( wdir.buf() );
 

@@ -174,6 +174,14 @@ int main( int argc, char** argv )
 		{ std::fprintf( stderr, "%s: failed: %s\n", cmd.buf(),
 				e.what() ); }
 	    ChildProcess::endAllGroups();
+	    // A run that printed an error did not do all it was asked
+	    if ( res == 0 && OD::nrErrorsLogged() > 0 )
+	    {
+		std::fprintf( stderr, "od_batch %s: %d error(s) reported above;"
+			      " the run failed\n", cmd.buf(),
+			      OD::nrErrorsLogged() );
+		res = 1;
+	    }
 	    return Batch::stopSignal() ? 128 + Batch::stopSignal() : res;
 	}
     std::fprintf( stderr, "od_batch: unknown command '%s'\n\n", cmd.buf() );

@@ -9,10 +9,14 @@ std::mutex& logMutex() { static std::mutex m; return m; }
 OD::LogRecorder*& curRecorder() { static OD::LogRecorder* r = nullptr; return r; }
 BufferString& logFileName() { static BufferString f; return f; }
 
+int sNrErrors = 0;	// under the log lock
+
 void logIt( int ch, const char* txt )
 {
     if ( !txt ) txt = "";
     std::lock_guard<std::mutex> lock( logMutex() );
+    if ( ch != UsrCh )
+	sNrErrors++;
     if ( OD::LogRecorder* rec = curRecorder() )
 	{ rec->add( ch, txt ); return; }
     const char* prefix = ch == ErrCh ? "Error: "
@@ -38,6 +42,9 @@ void OD::setLogFile( const char* fnm )
 
 BufferString OD::logFile()
 { std::lock_guard<std::mutex> lock( logMutex() ); return logFileName(); }
+
+int OD::nrErrorsLogged()
+{ std::lock_guard<std::mutex> lock( logMutex() ); return sNrErrors; }
 
 struct OD::LogRecorder::Store
 {

@@ -19,6 +19,8 @@ namespace OD
     // Also keeps the messages in a file (appended); empty: stderr only.
     mGlobal(Basic) void setLogFile(const char*);
     mGlobal(Basic) BufferString logFile();
+    // Error and programmer-error messages logged so far by this process.
+    mGlobal(Basic) int nrErrorsLogged();
 
     // While one exists, messages go to it instead of stderr.
     class mExpBasic LogRecorder
