@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <signal.h>
 #include <sstream>
@@ -1019,3 +1020,240 @@ INSTANTIATE_TEST_SUITE_P( Outputs, ClaimedOutput, ::testing::Values(
 	{Probe::FileBytes,"%R/%N.tif"}, "%R", "exists" } ),
     []( const ::testing::TestParamInfo<ClaimRunCase>& i )
     { return std::string( i.param.name_ ); } );
+// The mistie run's outputs as one set: the ties, corrections and corrected
+// ties, the dashboard page, the corrected data set and horizon.
+namespace
+{
+
+const Args sMistieSet = { "mistie","--dataroot","%R","--survey",sSurv,
+			  "--no3d","--out","%R/mis","--dashboard",
+			  "%R/page.html" };
+
+const std::vector<Probe>& mistieSetProbes()
+{
+    static const std::vector<Probe> probes = {
+	{Probe::FileBytes,"%R/mis/misties.mistie"},
+	{Probe::FileBytes,"%R/mis/misties.miscor"},
+	{Probe::FileBytes,"%R/mis/misties_corrected.mistie"},
+	{Probe::FileBytes,"%R/page.html"},
+	{Probe::Info,"Seismic 'Seismic 2D mistie corrected':"},
+	{Probe::Info,"2D horizon '2D Horizon 1 mistie corrected':"} };
+    return probes;
+}
+
+// A folder made read-only for the run: a read-only bind mount as root
+// (who may write anywhere), else its mode.
+struct ReadOnlyFolder
+{
+    ReadOnlyFolder( const std::string& dir )
+	: dir_(dir)
+    {
+	if ( ::geteuid() == 0 )
+	{
+	    mounted_ = ::mount(dir.c_str(),dir.c_str(),nullptr,MS_BIND,nullptr)
+			== 0;
+	    ok_ = mounted_ && ::mount(nullptr,dir.c_str(),nullptr,
+			MS_REMOUNT|MS_BIND|MS_RDONLY,nullptr) == 0;
+	}
+	else
+	    ok_ = ::chmod( dir.c_str(), 0555 ) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+	if ( mounted_ )
+	    ::umount2( dir_.c_str(), MNT_DETACH );
+	else
+	    ::chmod( dir_.c_str(), 0755 );
+    }
+    std::string	dir_;
+    bool	mounted_ = false, ok_ = false;
+};
+
+struct MistieFailCase
+{
+    const char*	name_;
+    Args	more_;		// added to the run of the new set
+    const char*	msg_;		// in the output
+    const char*	readonly_;	// a folder made read-only for the run
+};
+
+} // namespace
+
+
+class MistieSetFailure : public Faults,
+			 public ::testing::WithParamInterface<MistieFailCase>
+{
+protected:
+    std::vector<std::string> setState( int& status ) const
+    {
+	const std::string listing = info( &status );
+	std::vector<std::string> res;
+	for ( const auto& pr : mistieSetProbes() )
+	    res.push_back( probeState(pr,listing,root_) );
+	return res;
+    }
+};
+
+TEST_P( MistieSetFailure, KeepsTheEarlierSetWhole )
+{
+    const MistieFailCase& fc = GetParam();
+    const BatchRun old = batch( with(sMistieSet,{"--ref","Line A"}) );
+    ASSERT_EQ( old.status_, 0 ) << old.out_;
+    int status = -1;
+    const std::vector<std::string> before = setState( status );
+    ASSERT_EQ( status, 0 );
+    for ( const auto& st : before )
+	ASSERT_NE( st, "<absent>" );
+
+    BatchRun run;
+    {
+	std::unique_ptr<ReadOnlyFolder> ro;
+	if ( fc.readonly_ )
+	    ro.reset( new ReadOnlyFolder(expand({fc.readonly_},root_)[0]) );
+	if ( ro && !ro->ok_ )
+	    GTEST_SKIP() << "cannot make " << fc.readonly_ << " read-only";
+	run = batch( with(with(sMistieSet,{"--ref","Line B","--overwrite"}),
+			  fc.more_) );
+    }
+    EXPECT_NE( run.status_, 0 ) << run.out_;
+    const std::string msg = expand( {fc.msg_}, root_ )[0];
+    EXPECT_NE( run.out_.find(msg), std::string::npos ) << run.out_;
+    EXPECT_EQ( setState(status), before );
+    EXPECT_EQ( status, 0 );
+    std::vector<std::string> temps;
+    findTemps( root_, temps );
+    EXPECT_TRUE( temps.empty() ) << temps.front();
+    EXPECT_EQ( nrPending(survDir()), 0 );
+
+    // The same run without the fault replaces the whole set
+    if ( !fc.readonly_ )
+	return;
+    const BatchRun again = batch( with(sMistieSet,{"--ref","Line B",
+						   "--overwrite"}) );
+    ASSERT_EQ( again.status_, 0 ) << again.out_;
+    const std::vector<std::string> after = setState( status );
+    for ( size_t ip=0; ip<before.size(); ip++ )
+	if ( ip != 0 && ip != 2 )	// the ties do not hang on the reference
+	    EXPECT_NE( after[ip], before[ip] ) << mistieSetProbes()[ip].what_;
+}
+
+INSTANTIATE_TEST_SUITE_P( Faults, MistieSetFailure, ::testing::Values(
+    MistieFailCase{ "OutFolderReadOnly", {}, "cannot write into the folder "
+		    "'%R/mis'", "%R/mis" },
+    MistieFailCase{ "SeismicFolderReadOnly", {}, "Seismics", "%S/Seismics" },
+    MistieFailCase{ "HorizonFolderReadOnly", {}, "Surfaces", "%S/Surfaces" },
+    MistieFailCase{ "OutFolderInAMissingFolder", {"--out","%R/none/mis"},
+		    "the folder '%R/none' does not exist", nullptr },
+    MistieFailCase{ "PageIsTheCorrections",
+		    {"--dashboard","%R/mis/misties.miscor"},
+		    "would replace the output '%R/mis/misties.miscor'", nullptr },
+    MistieFailCase{ "PageIsTheTiesSpelledOtherwise",
+		    {"--dashboard","%R/mis/../mis//misties.mistie"},
+		    "would replace the output '%R/mis/misties.mistie'", nullptr },
+    MistieFailCase{ "PageInAMissingFolder", {"--dashboard","%R/no/p.html"},
+		    "no folder '%R/no'", nullptr },
+    MistieFailCase{ "PageIsAFolder", {"--dashboard","%R/mis"},
+		    "is a folder", nullptr },
+    MistieFailCase{ "ReferenceNotALine", {"--ref","Line Z"},
+		    "the reference line 'Line Z' is not a line of 'Seismic 2D';"
+		    " the lines are: 'Line A', 'Line B'", nullptr },
+    MistieFailCase{ "SeismicNotThere", {"--seis","Seismic 3D"},
+		    "no 2D seismic data set 'Seismic 3D' in the survey; it has:"
+		    " 'Seismic 2D'", nullptr },
+    MistieFailCase{ "HorizonNotThere", {"--horizon","Horizon 9"},
+		    "no 2D horizon 'Horizon 9' in the survey; it has: '2D "
+		    "Horizon 1'", nullptr } ),
+    []( const ::testing::TestParamInfo<MistieFailCase>& i )
+    { return std::string( i.param.name_ ); } );
+
+
+// kill -9 at any moment: afterwards the set is the earlier one or the new
+// one; a run killed while it puts the new set in place leaves that to the
+// next run into the folder.
+TEST_F( Faults, KilledMistieRunLeavesOneWholeSet )
+{
+    const Args oldrun = with( sMistieSet, {"--ref","Line A"} );
+    const Args newrun = with( sMistieSet, {"--ref","Line B","--overwrite"} );
+    auto state = [&]
+    {
+	int status = -1;
+	const std::string listing = info( &status );
+	EXPECT_EQ( status, 0 ) << listing;
+	std::vector<std::string> res;
+	for ( const auto& pr : mistieSetProbes() )
+	    res.push_back( probeState(pr,listing,root_) );
+	return res;
+    };
+    const BatchRun first = batch( oldrun );
+    ASSERT_EQ( first.status_, 0 ) << first.out_;
+    const std::vector<std::string> oldst = state();
+    const auto t0 = std::chrono::steady_clock::now();
+    const BatchRun full = batch( newrun );
+    const double secs = std::chrono::duration<double>(
+			std::chrono::steady_clock::now() - t0 ).count();
+    ASSERT_EQ( full.status_, 0 ) << full.out_;
+    const std::vector<std::string> newst = state();
+    ASSERT_NE( oldst[1], newst[1] ) << "the new run must change the set";
+    const BatchRun back = batch( with(oldrun,{"--overwrite"}) );
+    ASSERT_EQ( back.status_, 0 ) << back.out_;
+    ASSERT_EQ( state(), oldst );
+
+    std::mt19937 rng( 28 );
+    std::uniform_real_distribution<double> frac( 0.3, 1.1 );
+    const int devnull = ::open( "/dev/null", O_WRONLY|O_CLOEXEC );
+    int nrnew = 0, nrmidcommit = 0;
+    const std::string journal = root_ + "/mis/.misties.commit";
+    for ( int ik=0; ik<12; ik++ )
+    {
+	// Every other kill as soon as the run begins to put its set in place
+	double delay = frac( rng ) * secs;
+	const pid_t pid = spawn( expand(newrun,root_), devnull );
+	const auto start = std::chrono::steady_clock::now();
+	if ( ik % 2 )
+	{
+	    delay = 0.;
+	    while ( !File::exists(journal.c_str())
+		 && std::chrono::duration<double>(
+			std::chrono::steady_clock::now()-start).count() < 2*secs )
+		std::this_thread::sleep_for( std::chrono::microseconds(100) );
+	}
+	std::this_thread::sleep_for( std::chrono::microseconds(
+						long(delay*1e6)) );
+	::kill( pid, SIGKILL );
+	int wstatus = 0;
+	::waitpid( pid, &wstatus, 0 );
+	std::vector<std::string> now = state();
+	if ( now != oldst && now != newst )
+	{
+	    // Killed while putting the set in place: the next run into the
+	    // folder completes it, even one that is refused.
+	    nrmidcommit++;
+	    EXPECT_TRUE( File::exists(journal.c_str()) )
+		<< "kill " << ik << " after " << delay << " s: a mix of two "
+		   "sets without a commit to complete";
+	    const BatchRun next = batch( oldrun );
+	    EXPECT_NE( next.status_, 0 ) << next.out_;
+	    EXPECT_NE( next.out_.find("outputs of an earlier run exist"),
+		       std::string::npos ) << next.out_;
+	    now = state();
+	    EXPECT_TRUE( now == newst ) << "kill " << ik << " after " << delay
+		<< " s: the commit was not completed";
+	}
+	if ( now == newst )
+	{
+	    nrnew++;
+	    const BatchRun redo = batch( with(oldrun,{"--overwrite"}) );
+	    ASSERT_EQ( redo.status_, 0 ) << redo.out_;
+	}
+    }
+    ::close( devnull );
+    std::printf( "Of 12 killed runs %d had put the new set in place, %d were"
+		 " putting it in place\n", nrnew, nrmidcommit );
+    const BatchRun last = batch( newrun );
+    ASSERT_EQ( last.status_, 0 ) << last.out_;
+    EXPECT_EQ( state(), newst );
+    std::vector<std::string> temps;
+    findTemps( root_, temps );
+    EXPECT_TRUE( temps.empty() ) << temps.front();
+    EXPECT_EQ( nrPending(survDir()), 0 );
+}

@@ -18,6 +18,7 @@
 
 #include "bendpointfinder.h"
 #include "emhorizon2d.h"
+#include "emioobjinfo.h"
 #include "envvars.h"
 #include "file.h"
 #include "filepath.h"
@@ -42,6 +43,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -306,6 +308,82 @@ private:
 };
 
 
+// The journal of a commit: the renames in order, so that the next run into
+// the folder completes a commit that a killed run began. A rename is done
+// when its source is gone; a data set folder swapped with the earlier one
+// when the target is the new folder (its inode). Then the earlier folder
+// goes.
+static const char* sJournalName = ".misties.commit";
+
+static od_int64 inodeOf( const char* path )
+{
+    struct stat st;
+    return ::stat(path,&st) == 0 ? od_int64(st.st_ino) : -1;
+}
+
+static bool runJournal( const IOPar& jrnl, BufferString& errmsg )
+{
+    for ( int idx=0; ; idx++ )
+    {
+	BufferString kind, from, to;
+	const BufferString key( "", idx );
+	if ( !jrnl.get(IOPar::compKey(key,"Kind"),kind) )
+	    return true;
+	jrnl.get( IOPar::compKey(key,"From"), from );
+	jrnl.get( IOPar::compKey(key,"To"), to );
+	if ( kind == "Swap" )
+	{
+	    od_int64 inode = -1;
+	    jrnl.get( IOPar::compKey(key,"Inode"), inode );
+	    if ( inodeOf(to.buf()) == inode )
+		{ File::removeDir( from.buf() ); continue; }
+	    if ( !File::exists(from.buf()) )	// tidied away by another
+		continue;
+	    if ( !File::exists(to.buf()) )
+	    {
+		if ( ::rename(from.buf(),to.buf()) == 0 )
+		    continue;
+	    }
+	    else if ( File::exchange(from.buf(),to.buf(),errmsg) )
+		{ File::removeDir( from.buf() ); continue; }
+	}
+	else if ( !File::exists(from.buf()) || ::rename(from.buf(),to.buf()) == 0 )
+	{
+	    File::syncDir( FilePath(to.buf()).pathOnly().buf() );
+	    continue;
+	}
+	if ( errmsg.isEmpty() )
+	    errmsg = BufferString( "cannot rename '", from, "' to '" )
+		    .add( to ).add( "': " ).add( std::strerror(errno) );
+	return false;
+    }
+}
+
+// A commit a killed run began in the folder is completed.
+static bool completeKilledCommit( const char* dir, BufferString& errmsg )
+{
+    const BufferString jfnm = FilePath( dir, sJournalName ).fullPath();
+    if ( !File::exists(jfnm.buf()) )
+	return true;
+    const FolderLock lock( dir );
+    IOPar jrnl;
+    BufferString stamp;
+    if ( !jrnl.read(jfnm.buf(),nullptr,false) || !jrnl.get("Writer",stamp) )
+    {
+	errmsg = BufferString( "the commit journal '", jfnm, "' is damaged: " )
+		.add( jrnl.errMsg() );
+	return false;
+    }
+    if ( File::isProcessStampAlive(stamp.buf()) )
+	return true;
+    if ( !runJournal(jrnl,errmsg) )
+	return false;
+    File::remove( jfnm.buf() );
+    File::syncDir( dir );
+    return true;
+}
+
+
 bool MistieOutputSet::commit( const char* lockdir, BufferString& errmsg )
 {
     const FolderLock lock( lockdir );
@@ -315,8 +393,6 @@ bool MistieOutputSet::commit( const char* lockdir, BufferString& errmsg )
 	if ( !File::isFile(tmp.buf()) )
 	    { errmsg = BufferString( "'", tmp, "' was not written" );
 	      return false; }
-    const BufferString seisdir = seis_ ? seis_->mainFileName()
-				       : BufferString();
     const BufferString seistmp = seisstage_ ? seisstage_->mainFileName()
 					    : BufferString();
     if ( seis_ && !File::isDirectory(seistmp.buf()) )
@@ -326,49 +402,44 @@ bool MistieOutputSet::commit( const char* lockdir, BufferString& errmsg )
 	{ errmsg = BufferString( "'", horstage_, "' was not written" );
 	  return false; }
 
-    committed_ = true;
-    auto fail = [&errmsg]( const char* from, const char* to )
+    IOPar jrnl;
+    jrnl.set( "Writer", File::processStamp() );
+    int nrops = 0;
+    auto addOp = [&jrnl,&nrops]( const char* kind, const char* from,
+				 const char* to )
     {
-	errmsg = BufferString( "cannot rename '", from, "' to '" )
-		.add( to ).add( "': " ).add( std::strerror(errno) );
-	return false;
+	const BufferString key( "", nrops++ );
+	jrnl.set( IOPar::compKey(key,"Kind"), kind );
+	jrnl.set( IOPar::compKey(key,"From"), from );
+	jrnl.set( IOPar::compKey(key,"To"), to );
+	return key;
     };
-    bool hadseis = false;
     if ( seis_ )
-    {
-	hadseis = File::isDirectory( seisdir.buf() );
-	BufferString err;
-	if ( hadseis )
-	{
-	    if ( !File::exchange(seistmp.buf(),seisdir.buf(),err) )
-		{ errmsg = err; committed_ = false; return false; }
-	}
-	else if ( ::rename(seistmp.buf(),seisdir.buf()) != 0 )
-	    { committed_ = false; return fail( seistmp.buf(), seisdir.buf() ); }
-    }
+	jrnl.set( IOPar::compKey(addOp("Swap",seistmp,seis_->mainFileName()),
+				 "Inode"), inodeOf(seistmp.buf()) );
     if ( hor_ )
-    {
-	const BufferString hfnm = hor_->mainFileName();
-	if ( ::rename(horstage_.buf(),hfnm.buf()) != 0 )
-	    return fail( horstage_.buf(), hfnm.buf() );
-    }
+	addOp( "Move", horstage_, hor_->mainFileName() );
     for ( int idx=0; idx<files_.size(); idx++ )
-	if ( ::rename(temps_.get(idx).buf(),files_.get(idx).buf()) != 0 )
-	    return fail( temps_.get(idx).buf(), files_.get(idx).buf() );
-    for ( const auto& fnm : files_ )
-	File::syncDir( FilePath(fnm.buf()).pathOnly().buf() );
+	addOp( "Move", temps_.get(idx), files_.get(idx) );
+
+    // From here on the new set is the one: a killed run's commit is
+    // completed by the next run.
+    const BufferString jfnm = FilePath( lockdir, sJournalName ).fullPath();
+    if ( !jrnl.write(jfnm.buf(),nullptr) )
+    {
+	errmsg = BufferString( "cannot write '", jfnm, "': " )
+		.add( jrnl.errMsg() );
+	return false;
+    }
+    File::syncDir( lockdir );
+    committed_ = true;
+    if ( !runJournal(jrnl,errmsg) )
+	return false;
+    File::remove( jfnm.buf() );
     if ( seis_ )
-    {
-	File::syncDir( FilePath(seisdir.buf()).pathOnly().buf() );
 	IOM().setDataComplete( seis_->key() );
-	if ( hadseis )	// the earlier data set, swapped out
-	    File::removeDir( seistmp.buf() );
-    }
     if ( hor_ )
-    {
-	File::syncDir( FilePath(hor_->mainFileName().buf()).pathOnly().buf() );
 	IOM().setDataComplete( hor_->key() );
-    }
     return true;
 }
 
@@ -568,6 +639,13 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 				  &opts.dashboard_ } )
 	    if ( !fnm->isEmpty() && File::exists(fnm->buf()) )
 		existing.add( BufferString("'",*fnm,"'") );
+    BufferString err;
+    if ( !completeKilledCommit(dir,err) )
+    {
+	std::printf( "mistie: the outputs of a killed run in '%s' cannot be "
+		     "put in place: %s\n", dir.buf(), err.buf() );
+	return 1;
+    }
     if ( !existing.isEmpty() )
     {
 	std::printf( "mistie: outputs of an earlier run exist (give "
@@ -644,7 +722,6 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		     cor.getDataName(idx).buf(), cor.getZCor(idx),
 		     cor.getPhaseCor(idx), cor.getAmpCor(idx) );
 
-    BufferString err;
     PtrMan<IOObj> corrected = applyToSeismic( *seis2d, cortmp,
 				outs.addSeismic(*seisclaim.ioObj()), taskr, err );
     if ( !corrected )
@@ -679,7 +756,19 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     if ( hor )
     {
 	const IOObj& horentry = *horclaim->ioObj();
-	MistieApplyToHorizon2D apply( hor->key(), horentry.key(), gids,
+	// The lines of the data set that the horizon holds
+	TypeSet<Pos::GeomID> horgids, hordsgids;
+	const EM::IOObjInfo horinfo( hor.ptr() );
+	if ( !horinfo.isOK() || !horinfo.getGeomIDs(horgids) )
+	{
+	    std::printf( "mistie: cannot read the 2D horizon '%s'\n",
+			 hor->name().buf() );
+	    return 1;
+	}
+	for ( const auto& gid : gids )
+	    if ( horgids.isPresent(gid) )
+		hordsgids.add( gid );
+	MistieApplyToHorizon2D apply( hor->key(), horentry.key(), hordsgids,
 				      cortmp );
 	apply.setOutputFile( outs.addHorizon(horentry) );
 	if ( !TaskRunner::execute(&taskr,apply) )
