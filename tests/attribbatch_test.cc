@@ -212,6 +212,11 @@ const std::vector<ValueCase>& valueCases()
 	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sScript,
 	  "zmargin=-600,2","-i","Seismic","-i","Seismic"},
 	  {"ScriptCalc","'zmargin' = -600","-500 to 500 samples"} },
+	{ "ScriptMarginBelowScriptsMinimum", {"ScriptCalc",
+	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sScript,
+	  "zmargin=0,2","-i","Seismic","-i","Seismic"},
+	  {"ScriptCalc","'zmargin' = 0,2","a start at most -1 and a stop at"
+	   " least 1 (the script's minimum)"} },
 	{ "ScriptStepoutBeyondSurvey", {"ScriptCalc",
 	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sScript,
 	  "stepout=50,1","-i","Seismic","-i","Seismic"},
@@ -357,8 +362,8 @@ TEST_F( AttribBatch, StoredSetNamesAndValues )
 	  {"DeltaCalc 'Grad'","'operator' = 5","0 to 2"} },
 	{ "ConflictingRepeat", "Seismic", "DeltaCalc operator=0 operator=1",
 	  {}, {"'operator'","given twice","'0'","'1'"} },
-	{ "NotANumber", "Seismic", "DeltaCalc operator=x", {},
-	  {"'x'","'operator'"} },
+	{ "NotAChoice", "Seismic", "DeltaCalc operator=x", {},
+	  {"DeltaCalc","'operator' = x","one of Kroon_3, Farid_5, Farid_7"} },
     };
     for ( const SetCase& sc : cases )
     {

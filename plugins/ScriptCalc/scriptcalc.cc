@@ -130,11 +130,57 @@ BufferString ScriptCalc::scriptPath( const char* setting )
 }
 
 
-// The sample window within the traces, the step-out within the survey.
+// The sample window within the traces and at least as wide as the script's
+// minimum; the step-out within the survey and at least the script's.
 static bool checkScriptValues( const Desc& desc, uiString& err )
 {
-    return Checks::gateInTrace( desc, ScriptCalc::zmarginStr(), true, err )
-	&& Checks::stepoutInSurvey( desc, ScriptCalc::stepoutStr(), err );
+    if ( !Checks::gateInTrace(desc,ScriptCalc::zmarginStr(),true,err)
+      || !Checks::stepoutInSurvey(desc,ScriptCalc::stepoutStr(),err) )
+	return false;
+
+    const BufferString exfile = ScriptCalc::scriptPath(
+			stringValue(desc,ScriptCalc::exFileStr()).buf() );
+    std::lock_guard<std::mutex> lock( dProcLock() );
+    ExtProc* ext = ScriptCalc::dProc_;
+    if ( exfile.isEmpty() || !ext || ext->getFile() != exfile || !ext->isOK() )
+	return true;
+    const ValParam* zm = desc.getValParam( ScriptCalc::zmarginStr() );
+    if ( ext->hasZMargin() && zm && zm->isEnabled() )
+    {
+	// None declared is [0,0]: a window away from the sample stays allowed
+	const Interval<int> minzm = ext->z_minimum();
+	const bool hasmin = minzm.start != 0 || minzm.stop != 0;
+	if ( hasmin && (!zm->isUdf(0) && zm->getIntValue(0) > minzm.start)
+	  || (hasmin && !zm->isUdf(1) && zm->getIntValue(1) < minzm.stop) )
+	{
+	    err = desc.badValueMsg( ScriptCalc::zmarginStr(),
+		BufferString().add(zm->getIntValue(0)).add(",")
+			      .add(zm->getIntValue(1)).buf(),
+		BufferString("a start at most ",minzm.start," and a stop at"
+			     " least ").add( minzm.stop )
+		    .add( " (the script's minimum)" ).buf() );
+	    return false;
+	}
+    }
+    const ValParam* so = desc.getValParam( ScriptCalc::stepoutStr() );
+    if ( ext->hasStepOut() && so && so->isEnabled() )
+    {
+	const BinID minso = ext->so_minimum();
+	const int first = desc.is2D() ? 1 : 0;
+	for ( int idx=first; idx<2; idx++ )
+	{
+	    const int minv = idx ? minso.crl() : minso.inl();
+	    if ( so->isUdf(idx) || mIsUdf(minv) || so->getIntValue(idx) >= minv )
+		continue;
+	    err = desc.badValueMsg( ScriptCalc::stepoutStr(),
+		BufferString().add(so->getIntValue(idx))
+			      .add(idx ? " (crossline)" : " (inline)").buf(),
+		BufferString("at least ",minv," (the script's minimum)")
+		    .buf() );
+	    return false;
+	}
+    }
+    return true;
 }
 
 

@@ -151,25 +151,6 @@ BufferString storedKey( const char* nmorkey, bool is2d, BufferString& err )
     return ioobj->key().toString();
 }
 
-// What a parameter's text must look like.
-BufferString valueForm( const Param& p )
-{
-    if ( auto* ep = dynamic_cast<const EnumParam*>(&p) )
-	return BufferString( "one of ", ep->enumLabels().cat(", "),
-			     " or its index" );
-    if ( dynamic_cast<const BoolParam*>(&p) )
-	return BufferString( "true or false" );
-    const ValParam* vp = dynamic_cast<const ValParam*>( &p );
-    if ( !vp ) return BufferString( "a value" );
-    const char* num = vp->kind() == ValParam::Int ? "a whole number"
-						  : "a finite number";
-    if ( dynamic_cast<const BinIDParam*>(vp) )
-	return BufferString( "two of them, INLINE,CROSSLINE: ", num, " each" );
-    if ( vp->nrValues() == 2 )
-	return BufferString( "two of them, START,STOP: ", num, " each" );
-    return BufferString( num );
-}
-
 struct Args
 {
     BufferString	dataroot_, survey_;
@@ -321,9 +302,8 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
 	given[key.stdStr()] = val.stdStr();
 	if ( !p->setCompositeValue(val.buf()) )
 	{
-	    err = BufferString( a.def_.buf(), ": parameter '", key.buf(),
-				"' = ", val.buf() )
-		.add( " is not allowed; allowed: " ).add( valueForm(*p) );
+	    err = d.badValueMsg( key.buf(), val.buf(),
+				 Desc::valueForm(*p).buf() ).getFullString();
 	    return false;
 	}
     }

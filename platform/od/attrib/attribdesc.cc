@@ -331,6 +331,25 @@ bool checkParam( const Desc& d, const ValParam& p, uiString& err )
 } // namespace
 
 
+BufferString Desc::valueForm( const Param& p )
+{
+    if ( auto* ep = dynamic_cast<const EnumParam*>(&p) )
+	return BufferString( "one of ", ep->enumLabels().cat(", "),
+			     " or its index" );
+    if ( dynamic_cast<const BoolParam*>(&p) )
+	return BufferString( "true or false" );
+    const ValParam* vp = dynamic_cast<const ValParam*>( &p );
+    if ( !vp ) return BufferString( "a value" );
+    const char* num = vp->kind() == ValParam::Int ? "a whole number"
+						  : "a finite number";
+    if ( dynamic_cast<const BinIDParam*>(vp) )
+	return BufferString( "two of them, INLINE,CROSSLINE: ", num, " each" );
+    if ( vp->nrValues() == 2 )
+	return BufferString( "two of them, START,STOP: ", num, " each" );
+    return BufferString( num );
+}
+
+
 bool Desc::checkValues( uiString& err ) const
 {
     if ( isStored() ) return true;
@@ -493,8 +512,8 @@ bool Desc::parseDefStr( const char* def, uiString& err )
 	}
 	if ( !p->setCompositeValue(tok.val.buf()) )
 	{
-	    err = uiString( BufferString("Bad value '",tok.val.buf(),
-			    "' for parameter '",tok.key.buf(),"'") );
+	    err = badValueMsg( tok.key.buf(), tok.val.buf(),
+			       valueForm(*p).buf() );
 	    return false;
 	}
     }

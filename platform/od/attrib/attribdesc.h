@@ -144,6 +144,9 @@ public:
     // allowed; allowed: <allowed>"
     uiString		badValueMsg(const char* key,const char* value,
 				    const char* allowed) const;
+    // What the text of the parameter's value must be ("a whole number",
+    // "one of <labels> or its index", ...).
+    static BufferString	valueForm(const Param&);
 
     // Same attribute, parameter values, inputs and selected output.
     bool		isIdenticalTo(const Desc&,bool cmpoutput=true) const;
