@@ -1,14 +1,16 @@
 #pragma once
 // Discrete Fourier transforms of any length, in float or double, with plans
-// kept per length: complex transforms, and real ones through a complex
-// transform of half the length.
+// kept per length: complex transforms, and real ones of even length through
+// a complex transform of half the length, of odd length through real first
+// stages (see RealPlan).
 //
-// Lengths made of 2, 3, 4, 5, 7, 8, 11 and 13 run as a self-sorting (Stockham)
-// mixed-radix transform with a butterfly per radix. Other small primes get a
-// generic butterfly; a length with a
-// large prime factor goes through Bluestein's chirp-z convolution at a fast
-// length, so no length costs O(n^2). Forward transforms are unscaled
-// (e^-i), inverse transforms unscaled (e^+i): divide by n yourself.
+// Lengths made of 2, 3, 4, 5, 7, 8, 11, 13, 17, 19 and 23 run as a
+// self-sorting (Stockham) mixed-radix transform with a butterfly per radix.
+// Other small primes get a generic butterfly; a length with a large prime
+// factor goes through Bluestein's chirp-z convolution at a fast length, a
+// large prime p by Rader's convolution of length p-1 when that is cheaper,
+// so no length costs O(n^2). Forward transforms are unscaled (e^-i),
+// inverse transforms unscaled (e^+i): divide by n yourself.
 //
 // One object serves one thread at a time (its work buffers are shared by
 // every call); copies are independent.
@@ -79,6 +81,19 @@ private:
 	std::shared_ptr<Plan>	conv_;
 	int			worksize_ = 0;	// of run's work buffer
 
+	// A direct run: radix, groups, stride, where its twiddles start
+	struct Stage
+	{
+	    int		p_, m_, s_;
+	    size_t	tw_, roots_;
+	};
+	std::vector<Stage>	stages_;
+
+	void			makeStages(const std::vector<int>& radices);
+	template <bool Tr,bool Part>
+	void			runStage(const Stage&,const Cplx* x,Cplx* y,
+					 int act,int blk) const;
+
 	void			make(int n);
 	// in and out may be the same
 	void			run(const Cplx* in,Cplx* out,Cplx* work) const;
@@ -91,11 +106,23 @@ private:
     };
 
     // Half-length packing of a real transform of length n.
+    /* A real transform of length n. Even n: half-length packing, with
+       twiddles e^(-2 pi i k/n), k=0..n/2. Odd n with butterflies for every
+       factor: the direct stages with the largest radix p first, which runs
+       on the real samples and keeps only its outputs k = 0..p/2 (the others
+       are their conjugates), so the later stages take only those positions:
+       about (p/2+1)/p of a complex transform. */
     struct RealPlan
     {
 	int			n_ = 0;
-	std::vector<Cplx>	twiddles_;	// e^(-2 pi i k/n), k=0..n/2
+	std::vector<Cplx>	twiddles_;
+	std::shared_ptr<Plan>	odd_;
+	std::vector<T>		twre_, twim_;	// first stage, k-major
+	std::vector<T>		cos_, sin_;	// of 2 pi j/p
     };
+
+    void		forwardOdd(const RealPlan&,const T* in,Cplx* out);
+    void		inverseOdd(const RealPlan&,const Cplx* in,T* out);
 
     const Plan&		plan(int n);
     const RealPlan&	realPlan(int n);
@@ -261,7 +288,8 @@ constexpr OddRoots<P> cOddRoots{};
 // The radices with a butterfly of their own; other primes go generic.
 inline bool fixedRadix( int p )
 {
-    return p <= 5 || p == 7 || p == 8 || p == 11 || p == 13;
+    return p <= 5 || p == 7 || p == 8 || p == 11 || p == 13 || p == 17
+	|| p == 19 || p == 23;
 }
 
 
@@ -350,7 +378,7 @@ inline mFFTInline void butterfly( V* a, const V* w )
 	V cs[h+1], sn[h+1];
 	const V a0 = a[0];
 	V sum = a0;
-	#pragma GCC unroll 16
+	#pragma GCC unroll 24
 	for ( int r=1; r<=h; r++ )
 	{
 	    cs[r] = a[r] + a[P-r];
@@ -358,12 +386,12 @@ inline mFFTInline void butterfly( V* a, const V* w )
 	    sum += cs[r];
 	}
 	a[0] = sum;
-	#pragma GCC unroll 16
+	#pragma GCC unroll 24
 	for ( int k=1; k<=h; k++ )
 	{
 	    V re = a0 + T(rt.c_[k]) * cs[1];
 	    V im = T(rt.s_[k]) * sn[1];
-	    #pragma GCC unroll 16
+	    #pragma GCC unroll 24
 	    for ( int r=2; r<=h; r++ )
 	    {
 		const int j = (r*k) % P;
@@ -377,70 +405,56 @@ inline mFFTInline void butterfly( V* a, const V* w )
 }
 
 
-/* One stage of radix P: groups i = 0..m-1, stride positions q = 0..s-1.
-   Float runs two positions (or, in the first stage, two groups) at once.
-   The loops over the P points are unrolled, so the points stay in
-   registers at -O2 too. */
-template <int P, class T, bool Tw>
-void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
-	      const std::complex<T>* tw )
+// The butterfly of a stage, its transpose twiddling the inputs instead.
+template <int P, class T, bool Tw, bool Tr, class V>
+inline mFFTInline void fly( V* a, const V* w )
 {
-    typedef std::complex<T> Cplx;
-    constexpr bool simd = std::is_same<T,float>::value;
-    const int sm = s * m;
-    if constexpr ( std::is_same<T,double>::value )
+    if constexpr ( Tr && Tw )
     {
-	for ( int i=0; i<m; i++ )
-	{
-	    Double1C w[P-1];
-	    #pragma GCC unroll 16
-	    for ( int k=0; k<P-1; k++ )
-		w[k] = load1( tw + (P-1)*i + k );
-	    for ( int q=0; q<s; q++ )
-	    {
-		Double1C a[P];
-		#pragma GCC unroll 16
-		for ( int r=0; r<P; r++ )
-		    a[r] = load1( x + q + s*i + r*sm );
-		butterfly<P,Double1C,T,Tw>( a, w );
-		#pragma GCC unroll 16
-		for ( int k=0; k<P; k++ )
-		    store1( y + q + s*P*i + k*s, a[k] );
-	    }
-	}
-	return;
+	#pragma GCC unroll 24
+	for ( int r=1; r<P; r++ )
+	    a[r] = mulW( a[r], w[r-1] );
     }
+    butterfly<P,V,T,Tw && !Tr>( a, w );
+}
 
+
+// stageOf's float loops; from and to as there
+template <int P, bool Tw, bool Tr, bool Part, class From, class To>
+inline mFFTInline void stageOfFloat( const std::complex<float>* x,
+	std::complex<float>* y, int m, int s, const std::complex<float>* tw,
+	int act, int blk, From from, To to )
+{
+    typedef std::complex<float> Cplx;
     auto scalarOne = [&]( int i, int q ) mFFTInline
     {
 	Cplx a[P];
-	#pragma GCC unroll 16
+	#pragma GCC unroll 24
 	for ( int r=0; r<P; r++ )
-	    a[r] = x[q + s*i + r*sm];
-	butterfly<P,Cplx,T,Tw>( a, tw + (P-1)*i );
-	#pragma GCC unroll 16
+	    a[r] = x[from(q,i,r)];
+	fly<P,float,Tw,Tr>( a, tw + (P-1)*i );
+	#pragma GCC unroll 24
 	for ( int k=0; k<P; k++ )
-	    y[q + s*P*i + k*s] = a[k];
+	    y[to(q,i,k)] = a[k];
     };
 
-    if ( s == 1 )
+    if ( s == 1 && !Tr )
     {
 	int i = 0;
-	if constexpr ( simd )
-	    for ( ; i+1<m; i+=2 )
-	    {
-		Float2C a[P], w[P-1];
-		#pragma GCC unroll 16
-		for ( int r=0; r<P; r++ )
-		    a[r] = load2( x + i + r*m );
-		#pragma GCC unroll 16
-		for ( int k=0; k<P-1; k++ )
-		    w[k] = loadPair( tw + (P-1)*i + k, tw + (P-1)*(i+1) + k );
-		butterfly<P,Float2C,T,Tw>( a, w );
-		#pragma GCC unroll 16
-		for ( int k=0; k<P; k++ )
-		    storePair( y + P*i + k, y + P*(i+1) + k, a[k] );
-	    }
+	for ( ; i+1<m; i+=2 )
+	{
+	    Float2C a[P], w[P-1];
+	    #pragma GCC unroll 24
+	    for ( int r=0; r<P; r++ )
+		a[r] = load2( x + i + r*m );
+	    #pragma GCC unroll 24
+	    for ( int k=0; k<P-1; k++ )
+		w[k] = loadPair( tw + (P-1)*i + k, tw + (P-1)*(i+1) + k );
+	    fly<P,float,Tw,Tr>( a, w );
+	    #pragma GCC unroll 24
+	    for ( int k=0; k<P; k++ )
+		storePair( y + P*i + k, y + P*(i+1) + k, a[k] );
+	}
 	for ( ; i<m; i++ )
 	    scalarOne( i, 0 );
 	return;
@@ -448,29 +462,96 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 
     for ( int i=0; i<m; i++ )
     {
-	int q = 0;
-	if constexpr ( simd )
+	Float2C w[P-1];
+	#pragma GCC unroll 24
+	for ( int k=0; k<P-1; k++ )
+	    w[k] = dup( tw[(P-1)*i + k] );
+	auto pair = [&]( int q ) mFFTInline
 	{
-	    Float2C w[P-1];
-	    #pragma GCC unroll 16
-	    for ( int k=0; k<P-1; k++ )
-		w[k] = dup( tw[(P-1)*i + k] );
+	    Float2C a[P];
+	    #pragma GCC unroll 24
+	    for ( int r=0; r<P; r++ )
+		a[r] = load2( x + from(q,i,r) );
+	    fly<P,float,Tw,Tr>( a, w );
+	    #pragma GCC unroll 24
+	    for ( int k=0; k<P; k++ )
+		store2( y + to(q,i,k), a[k] );
+	};
+	if constexpr ( !Part )
+	{
+	    int q = 0;
 	    for ( ; q+1<s; q+=2 )
-	    {
-		Float2C a[P];
-		#pragma GCC unroll 16
-		for ( int r=0; r<P; r++ )
-		    a[r] = load2( x + q + s*i + r*sm );
-		butterfly<P,Float2C,T,Tw>( a, w );
-		#pragma GCC unroll 16
-		for ( int k=0; k<P; k++ )
-		    store2( y + q + s*P*i + k*s, a[k] );
-	    }
+		pair( q );
+	    for ( ; q<s; q++ )
+		scalarOne( i, q );
 	}
-	for ( ; q<s; q++ )
-	    scalarOne( i, q );
+	else
+	    for ( int q0=0; q0<s; q0+=blk )
+	    {
+		const int qend = q0 + act;
+		int q = q0;
+		for ( ; q+1<qend; q+=2 )
+		    pair( q );
+		for ( ; q<qend; q++ )
+		    scalarOne( i, q );
+	    }
     }
 }
+
+
+/* One stage of radix P: groups i = 0..m-1, stride positions q = 0..s-1.
+   The forward stage (decimation in frequency) reads x[q + s(i + r m)],
+   r = 0..P-1, and writes their transform, twiddled by e^(-2 pi i i k/len),
+   to y[q + s(P i + k)]. Its transpose (Tr) reads y's places, twiddles the
+   inputs and writes x's: run last stage first, the transposes make the
+   transform again, which real inverses need. Only the first act positions
+   q of every blk are taken (all of them but in real odd transforms).
+   Float runs two positions (or, in a first forward stage, two groups) at
+   once. The loops over the P points are unrolled, so the points stay in
+   registers at -O2 too. */
+template <int P, class T, bool Tw, bool Tr, bool Part>
+void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
+	      const std::complex<T>* tw, int act, int blk )
+{
+    const int sm = s * m;
+    auto from = [=]( int q, int i, int r ) mFFTInline
+    { return Tr ? q + s*(P*i + r) : q + s*i + r*sm; };
+    auto to = [=]( int q, int i, int k ) mFFTInline
+    { return Tr ? q + s*i + k*sm : q + s*(P*i + k); };
+
+    if constexpr ( std::is_same<T,double>::value )
+    {
+	for ( int i=0; i<m; i++ )
+	{
+	    Double1C w[P-1];
+	    #pragma GCC unroll 24
+	    for ( int k=0; k<P-1; k++ )
+		w[k] = load1( tw + (P-1)*i + k );
+	    auto one = [&]( int q ) mFFTInline
+	    {
+		Double1C a[P];
+		#pragma GCC unroll 24
+		for ( int r=0; r<P; r++ )
+		    a[r] = load1( x + from(q,i,r) );
+		fly<P,T,Tw,Tr>( a, w );
+		#pragma GCC unroll 24
+		for ( int k=0; k<P; k++ )
+		    store1( y + to(q,i,k), a[k] );
+	    };
+	    // the plain loop on its own keeps the registers for the points
+	    if constexpr ( !Part )
+		for ( int q=0; q<s; q++ )
+		    one( q );
+	    else
+		for ( int q0=0; q0<s; q0+=blk )
+		    for ( int q=q0; q<q0+act; q++ )
+			one( q );
+	}
+    }
+    else
+	stageOfFloat<P,Tw,Tr,Part>( x, y, m, s, tw, act, blk, from, to );
+}
+
 
 
 /* The p-point transform of any odd prime p (up to cMaxGeneric) in place,
@@ -478,11 +559,14 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
    outputs k, p-k share their sums. roots[j] = e^(-2 pi i j/p). */
 constexpr int cMaxGeneric = 61;
 
-template <class V, class T>
+template <bool Tr, class V, class T>
 inline mFFTInline void genericButterfly( V* a, const V* w, int p,
 					 const std::complex<T>* roots )
 {
     const int h = p / 2;
+    if constexpr ( Tr )
+	for ( int r=1; r<p; r++ )
+	    a[r] = mulW( a[r], w[r-1] );
     V cs[cMaxGeneric/2+1], sn[cMaxGeneric/2+1];
     const V a0 = a[0];
     V sum = a0;
@@ -503,33 +587,43 @@ inline mFFTInline void genericButterfly( V* a, const V* w, int p,
 	    re += roots[rk].real() * cs[r];
 	    im -= roots[rk].imag() * sn[r];	// + sin * sn
 	}
-	a[k] = mulW( re + minusI(im), w[k-1] );
-	a[p-k] = mulW( re - minusI(im), w[p-k-1] );
+	a[k] = re + minusI(im);
+	a[p-k] = re - minusI(im);
+	if constexpr ( !Tr )
+	{
+	    a[k] = mulW( a[k], w[k-1] );
+	    a[p-k] = mulW( a[p-k], w[p-k-1] );
+	}
     }
 }
 
 
-template <class T>
+// stageOf for a prime p without a butterfly of its own
+template <class T, bool Tr>
 void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 		   int s, const std::complex<T>* tw, int p,
-		   const std::complex<T>* roots )
+		   const std::complex<T>* roots, int act, int blk )
 {
     typedef std::complex<T> Cplx;
     const int sm = s * m;
+    auto from = [=]( int q, int i, int r ) mFFTInline
+    { return Tr ? q + s*(p*i + r) : q + s*i + r*sm; };
+    auto to = [=]( int q, int i, int k ) mFFTInline
+    { return Tr ? q + s*i + k*sm : q + s*(p*i + k); };
     auto scalarOne = [&]( int i, int q ) mFFTInline
     {
 	Cplx a[cMaxGeneric];
 	for ( int r=0; r<p; r++ )
-	    a[r] = x[q + s*i + r*sm];
-	genericButterfly<Cplx,T>( a, tw + (p-1)*i, p, roots );
+	    a[r] = x[from(q,i,r)];
+	genericButterfly<Tr,Cplx,T>( a, tw + (p-1)*i, p, roots );
 	for ( int k=0; k<p; k++ )
-	    y[q + s*p*i + k*s] = a[k];
+	    y[to(q,i,k)] = a[k];
     };
 
     if constexpr ( std::is_same<T,float>::value )
     {
 	Float2C a[cMaxGeneric], w[cMaxGeneric];
-	if ( s == 1 )
+	if ( s == 1 && !Tr )
 	{
 	    int i = 0;
 	    for ( ; i+1<m; i+=2 )
@@ -538,7 +632,7 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 		    a[r] = load2( x + i + r*m );
 		for ( int k=0; k<p-1; k++ )
 		    w[k] = loadPair( tw + (p-1)*i + k, tw + (p-1)*(i+1) + k );
-		genericButterfly<Float2C,T>( a, w, p, roots );
+		genericButterfly<Tr,Float2C,T>( a, w, p, roots );
 		for ( int k=0; k<p; k++ )
 		    storePair( y + p*i + k, y + p*(i+1) + k, a[k] );
 	    }
@@ -550,17 +644,21 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 	{
 	    for ( int k=0; k<p-1; k++ )
 		w[k] = dup( tw[(p-1)*i + k] );
-	    int q = 0;
-	    for ( ; q+1<s; q+=2 )
+	    for ( int q0=0; q0<s; q0+=blk )
 	    {
-		for ( int r=0; r<p; r++ )
-		    a[r] = load2( x + q + s*i + r*sm );
-		genericButterfly<Float2C,T>( a, w, p, roots );
-		for ( int k=0; k<p; k++ )
-		    store2( y + q + s*p*i + k*s, a[k] );
+		const int qend = q0 + act;
+		int q = q0;
+		for ( ; q+1<qend; q+=2 )
+		{
+		    for ( int r=0; r<p; r++ )
+			a[r] = load2( x + from(q,i,r) );
+		    genericButterfly<Tr,Float2C,T>( a, w, p, roots );
+		    for ( int k=0; k<p; k++ )
+			store2( y + to(q,i,k), a[k] );
+		}
+		for ( ; q<qend; q++ )
+		    scalarOne( i, q );
 	    }
-	    for ( ; q<s; q++ )
-		scalarOne( i, q );
 	}
     }
     else
@@ -570,27 +668,28 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 	{
 	    for ( int k=0; k<p-1; k++ )
 		w[k] = load1( tw + (p-1)*i + k );
-	    for ( int q=0; q<s; q++ )
-	    {
-		for ( int r=0; r<p; r++ )
-		    a[r] = load1( x + q + s*i + r*sm );
-		genericButterfly<Double1C,T>( a, w, p, roots );
-		for ( int k=0; k<p; k++ )
-		    store1( y + q + s*p*i + k*s, a[k] );
-	    }
+	    for ( int q0=0; q0<s; q0+=blk )
+		for ( int q=q0; q<q0+act; q++ )
+		{
+		    for ( int r=0; r<p; r++ )
+			a[r] = load1( x + from(q,i,r) );
+		    genericButterfly<Tr,Double1C,T>( a, w, p, roots );
+		    for ( int k=0; k<p; k++ )
+			store1( y + to(q,i,k), a[k] );
+		}
 	}
     }
 }
 
 
-template <int P, class T>
+template <int P, class T, bool Tr, bool Part>
 void stage( const std::complex<T>* x, std::complex<T>* y, int m, int s,
-	    const std::complex<T>* tw )
+	    const std::complex<T>* tw, int act, int blk )
 {
     if ( m == 1 )
-	stageOf<P,T,false>( x, y, m, s, tw );
+	stageOf<P,T,false,Tr,Part>( x, y, m, s, tw, act, blk );
     else
-	stageOf<P,T,true>( x, y, m, s, tw );
+	stageOf<P,T,true,Tr,Part>( x, y, m, s, tw, act, blk );
 }
 
 
@@ -617,7 +716,10 @@ inline double directCost( int n, std::vector<int>* radices=nullptr )
     take( 7, 4. );
     take( 11, 5.6 );
     take( 13, 6.4 );
-    for ( int p=17; rest>1; p+=2 )
+    take( 17, 8. );
+    take( 19, 9. );
+    take( 23, 11. );
+    for ( int p=29; rest>1; p+=2 )
     {
 	if ( (long long)p*p > rest )
 	    p = rest;	// what is left is prime
@@ -732,6 +834,124 @@ inline int primitiveRoot( int p )
     }
 }
 
+/* The first stage of an odd real transform, p-point transforms of real
+   groups x[i + r m], r = 0..p-1: forward (Inv false) into the complex
+   y[p i + k], k = 0..p/2, twiddled by e^(-2 pi i i k/n) (positions up to act
+   zeroed); inverse, the transpose, from those positions back to the real
+   x. Inputs r and p-r (outputs k and p-k) share their cosines and sines.
+   Several groups i run at once, one per lane of a vector of T. */
+typedef float Float4 __attribute__((vector_size(16)));
+
+template <class T, bool Inv, class V, int L>
+inline mFFTInline void realGroups( T* x, std::complex<T>* y, int i, int p,
+	int m, int act, const T* cs, const T* sn, const T* twre,
+	const T* twim )
+{
+    typedef std::complex<T> Cplx;
+    auto load = []( const T* ptr ) mFFTInline
+    { V v; std::memcpy( &v, ptr, sizeof(V) ); return v; };
+    auto store = []( T* ptr, V v ) mFFTInline
+    { std::memcpy( ptr, &v, sizeof(V) ); };
+    auto lane = []( V& v, int l ) mFFTInline -> T&
+    {
+	if constexpr ( L == 1 )
+	    return v;
+	else
+	    return reinterpret_cast<T*>( &v )[l];
+    };
+    const int h = p / 2;
+    V a[cMaxGeneric], b[cMaxGeneric];
+    if constexpr ( !Inv )
+    {
+	const V a0 = load( x + i );
+	for ( int r=1; r<p; r++ )
+	    a[r] = load( x + i + r*m );
+	V sum = a0;
+	for ( int r=1; r<=h; r++ )
+	{
+	    b[r] = a[r] - a[p-r];
+	    a[r] = a[r] + a[p-r];
+	    sum += a[r];
+	}
+	for ( int l=0; l<L; l++ )
+	{
+	    y[p*(i+l)] = Cplx( lane(sum,l), T(0) );
+	    for ( int k=h+1; k<act; k++ )
+		y[p*(i+l)+k] = Cplx( 0 );
+	}
+	for ( int k=1; k<=h; k++ )
+	{
+	    V re = a0, im = a0 - a0;
+	    int rk = 0;
+	    for ( int r=1; r<=h; r++ )
+	    {
+		rk += k; if ( rk >= p ) rk -= p;
+		re += cs[rk] * a[r];
+		im -= sn[rk] * b[r];
+	    }
+	    const V wr = load( twre + (k-1)*m + i );
+	    const V wi = load( twim + (k-1)*m + i );
+	    V yr = re*wr - im*wi, yi = re*wi + im*wr;
+	    for ( int l=0; l<L; l++ )
+		y[p*(i+l)+k] = Cplx( lane(yr,l), lane(yi,l) );
+	}
+    }
+    else
+    {
+	// a: twice the twiddled real parts, b: twice the imaginary parts
+	V u0;
+	for ( int l=0; l<L; l++ )
+	    lane( u0, l ) = y[p*(i+l)].real();
+	for ( int k=1; k<=h; k++ )
+	{
+	    V vr, vi;
+	    for ( int l=0; l<L; l++ )
+	    {
+		lane( vr, l ) = y[p*(i+l)+k].real();
+		lane( vi, l ) = y[p*(i+l)+k].imag();
+	    }
+	    const V wr = load( twre + (k-1)*m + i );
+	    const V wi = load( twim + (k-1)*m + i );
+	    a[k] = T(2) * ( vr*wr - vi*wi );
+	    b[k] = T(2) * ( vr*wi + vi*wr );
+	}
+	V x0 = u0;
+	for ( int k=1; k<=h; k++ )
+	    x0 += a[k];
+	store( x + i, x0 );
+	for ( int r=1; r<=h; r++ )
+	{
+	    V ev = u0, od = u0 - u0;
+	    int rk = 0;
+	    for ( int k=1; k<=h; k++ )
+	    {
+		rk += r; if ( rk >= p ) rk -= p;
+		ev += cs[rk] * a[k];
+		od += sn[rk] * b[k];
+	    }
+	    store( x + i + r*m, ev + od );
+	    store( x + i + (p-r)*m, ev - od );
+	}
+    }
+}
+
+
+template <class T, bool Inv>
+void realStage( const T* x, std::complex<T>* y, int p, int m, int act,
+		const T* cs, const T* sn, const T* twre, const T* twim )
+{
+    typedef std::conditional_t<std::is_same<T,float>::value,Float4,Double1C>
+	    Lanes;
+    constexpr int L = sizeof(Lanes) / sizeof(T);
+    T* xx = const_cast<T*>( x );	// written only when Inv
+    int i = 0;
+    for ( ; i+L<=m; i+=L )
+	realGroups<T,Inv,Lanes,L>( xx, y, i, p, m, act, cs, sn, twre, twim );
+    for ( ; i<m; i++ )
+	realGroups<T,Inv,T,1>( xx, y, i, p, m, act, cs, sn, twre, twim );
+}
+
+
 } // namespace Impl
 
 
@@ -791,13 +1011,22 @@ void Transform<T>::Plan::make( int n )
 	return;
     }
 
-    radices_ = Impl::factorsOf( n );
+    makeStages( Impl::factorsOf(n) );
+}
+
+
+template <class T>
+void Transform<T>::Plan::makeStages( const std::vector<int>& radices )
+{
+    radices_ = radices;
     twiddles_.clear();
     roots_.clear();
-    int len = n;
+    stages_.clear();
+    int len = n_, s = 1;
     for ( int p : radices_ )
     {
 	const int m = len / p;
+	stages_.push_back( { p, m, s, twiddles_.size(), roots_.size() } );
 	for ( int i=0; i<m; i++ )
 	    for ( int k=1; k<p; k++ )
 		twiddles_.push_back( Impl::unitRoot<T>( (long long)i*k, len ) );
@@ -805,8 +1034,36 @@ void Transform<T>::Plan::make( int n )
 	    for ( int k=0; k<p; k++ )
 		roots_.push_back( Impl::unitRoot<T>( k, p ) );
 	len = m;
+	s *= p;
     }
-    worksize_ = n;
+    worksize_ = n_;
+}
+
+
+template <class T>
+template <bool Tr, bool Part>
+void Transform<T>::Plan::runStage( const Stage& st, const Cplx* x, Cplx* y,
+				   int act, int blk ) const
+{
+    const Cplx* tw = twiddles_.data() + st.tw_;
+    const int m = st.m_, s = st.s_;
+    switch ( st.p_ )
+    {
+	case 8: Impl::stage<8,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 4: Impl::stage<4,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 2: Impl::stage<2,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 3: Impl::stage<3,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 5: Impl::stage<5,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 7: Impl::stage<7,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 11: Impl::stage<11,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 13: Impl::stage<13,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 17: Impl::stage<17,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 19: Impl::stage<19,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	case 23: Impl::stage<23,T,Tr,Part>( x, y, m, s, tw, act, blk ); break;
+	default:
+	    Impl::stageGeneric<T,Tr>( x, y, m, s, tw, st.p_,
+				      roots_.data() + st.roots_, act, blk );
+    }
 }
 
 
@@ -822,11 +1079,7 @@ void Transform<T>::Plan::run( const Cplx* in, Cplx* out, Cplx* work ) const
 }
 
 
-/* Decimation in frequency, self-sorting: a stage of radix p over the
-   current length len with stride s reads x[q + s(i + r m)], r = 0..p-1,
-   takes their p-point transform and writes it, twiddled by
-   e^(-2 pi i i k / len), to y[q + s(p i + k)]. */
-
+// Decimation in frequency, self-sorting: the stages of stageOf in turn.
 template <class T>
 void Transform<T>::Plan::runDirect( const Cplx* in, Cplx* out,
 				    Cplx* work ) const
@@ -834,45 +1087,18 @@ void Transform<T>::Plan::runDirect( const Cplx* in, Cplx* out,
     /* The stages go back and forth between out and work, arranged so that
        the last one writes out; only in place with an odd number of stages
        does the first one go to work, and the result is copied at the end. */
-    const int nrstages = int( radices_.size() );
+    const int nrstages = int( stages_.size() );
     if ( nrstages == 0 )
 	{ out[0] = in[0]; return; }
     const Cplx* x = in;
     Cplx* y = nrstages % 2 ? out : work;
     if ( y == in )
 	y = work;
-    int len = n_, s = 1;
-    const Cplx* tw = twiddles_.data();
-    const Cplx* roots = roots_.data();
-    for ( int p : radices_ )
+    for ( const Stage& st : stages_ )
     {
-	const int m = len / p;
-	if ( p == 8 )
-	    Impl::stage<8,T>( x, y, m, s, tw );
-	else if ( p == 4 )
-	    Impl::stage<4,T>( x, y, m, s, tw );
-	else if ( p == 2 )
-	    Impl::stage<2,T>( x, y, m, s, tw );
-	else if ( p == 3 )
-	    Impl::stage<3,T>( x, y, m, s, tw );
-	else if ( p == 5 )
-	    Impl::stage<5,T>( x, y, m, s, tw );
-	else if ( p == 7 )
-	    Impl::stage<7,T>( x, y, m, s, tw );
-	else if ( p == 11 )
-	    Impl::stage<11,T>( x, y, m, s, tw );
-	else if ( p == 13 )
-	    Impl::stage<13,T>( x, y, m, s, tw );
-	else
-	{
-	    Impl::stageGeneric<T>( x, y, m, s, tw, p, roots );
-	    roots += p;
-	}
-	tw += size_t(m) * (p-1);
+	runStage<false,false>( st, x, y, st.s_, st.s_ );
 	x = y;
 	y = y == out ? work : out;
-	len = m;
-	s *= p;
     }
     if ( x != out )
 	std::copy( x, x+n_, out );
@@ -945,9 +1171,35 @@ const typename Transform<T>::RealPlan& Transform<T>::realPlan( int n )
 	    return rp;
     RealPlan rp;
     rp.n_ = n;
-    rp.twiddles_.resize( n/2 + 1 );
-    for ( int k=0; k<=n/2; k++ )
-	rp.twiddles_[k] = Impl::unitRoot<T>( k, n );
+    std::vector<int> radices = Impl::factorsOf( n );
+    if ( n % 2 == 0 )
+    {
+	rp.twiddles_.resize( n/2 + 1 );
+	for ( int k=0; k<=n/2; k++ )
+	    rp.twiddles_[k] = Impl::unitRoot<T>( k, n );
+    }
+    else if ( n > 1 && radices.back() <= Impl::cMaxGeneric
+	      && 0.6 * Impl::directCost(n) < Impl::planCost(n) )
+    {
+	std::sort( radices.rbegin(), radices.rend() );
+	rp.odd_ = std::make_shared<Plan>();
+	rp.odd_->n_ = n;
+	rp.odd_->makeStages( radices );
+	const int p = radices[0], m = n / p;
+	for ( int k=1; k<=p/2; k++ )
+	    for ( int i=0; i<m; i++ )
+	    {
+		const Cplx w = Impl::unitRoot<T>( (long long)i*k, n );
+		rp.twre_.push_back( w.real() );
+		rp.twim_.push_back( w.imag() );
+	    }
+	for ( int j=0; j<p; j++ )
+	{
+	    const Cplx w = Impl::unitRoot<T>( j, p );
+	    rp.cos_.push_back( w.real() );
+	    rp.sin_.push_back( -w.imag() );
+	}
+    }
     if ( realplans_.size() >= 4 )
 	realplans_.erase( realplans_.begin() );
     realplans_.push_back( rp );
@@ -985,6 +1237,9 @@ void Transform<T>::forwardReal( const T* in, Cplx* out, int n )
 	return;
     if ( n % 2 )
     {
+	const RealPlan& rp = realPlan( n );
+	if ( rp.odd_ )
+	    { forwardOdd( rp, in, out ); return; }
 	if ( int(buf_.size()) < n )
 	    buf_.resize( n );
 	for ( int t=0; t<n; t++ )
@@ -1050,6 +1305,9 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n )
     Cplx* z = buf_.data();
     if ( n % 2 )
     {
+	const RealPlan& rp = realPlan( n );
+	if ( rp.odd_ )
+	    { inverseOdd( rp, in, out ); return; }
 	z[0] = in[0].real();
 	for ( int k=1; k<=m; k++ )
 	{
@@ -1111,6 +1369,64 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n )
 	    Impl::store1( zout+t, Impl::conj1( Impl::load1(zout+t) ) );
     for ( ; t<m; t++ )
 	zout[t] = std::conj( zout[t] );
+}
+
+/* Odd real forward: the first stage on the real samples, positions
+   k = 0..p/2 of every group of p only, then the later stages on those
+   positions; the bins with k above p/2 are the conjugates of bins n-j. */
+template <class T>
+void Transform<T>::forwardOdd( const RealPlan& rp, const T* in, Cplx* out )
+{
+    const Plan& pl = *rp.odd_;
+    const int n = rp.n_, p = pl.stages_[0].p_, h = p / 2;
+    if ( int(buf_.size()) < n ) buf_.resize( n );
+    if ( int(work_.size()) < n ) work_.resize( n );
+    // float takes positions in pairs: one spare position, kept at zero
+    const int act = std::is_same<T,float>::value && (h+1) % 2 ? h+2 : h+1;
+    Impl::realStage<T,false>( in, buf_.data(), p, n/p, act, rp.cos_.data(),
+	rp.sin_.data(), rp.twre_.data(), rp.twim_.data() );
+    Cplx* x = buf_.data();
+    Cplx* y = work_.data();
+    for ( size_t j=1; j<pl.stages_.size(); j++ )
+    {
+	pl.template runStage<false,true>( pl.stages_[j], x, y, act, p );
+	std::swap( x, y );
+    }
+    for ( int j=0; j<=n/2; j++ )
+	out[j] = j % p <= h ? x[j] : std::conj( x[n-j] );
+    out[0] = out[0].real();
+}
+
+
+/* Odd real inverse, the forward one transposed: the conjugate bins at the
+   kept positions, the transposed stages last to first, and the first
+   stage's transpose, whose outputs are real (pairs k, p-k conjugate). */
+template <class T>
+void Transform<T>::inverseOdd( const RealPlan& rp, const Cplx* in, T* out )
+{
+    const Plan& pl = *rp.odd_;
+    const int n = rp.n_, p = pl.stages_[0].p_, h = p / 2;
+    if ( int(buf_.size()) < n ) buf_.resize( n );
+    if ( int(work_.size()) < n ) work_.resize( n );
+    const int act = std::is_same<T,float>::value && (h+1) % 2 ? h+2 : h+1;
+    Cplx* x = buf_.data();
+    Cplx* y = work_.data();
+    for ( int j=0; j<n; j++ )
+    {
+	const int r = j % p;
+	if ( r > h )
+	    x[j] = Cplx( 0 );	// the spare position of float, or unused
+	else
+	    x[j] = j <= n/2 ? std::conj( in[j] ) : in[n-j];
+    }
+    x[0] = in[0].real();
+    for ( size_t j=pl.stages_.size()-1; j>=1; j-- )
+    {
+	pl.template runStage<true,true>( pl.stages_[j], x, y, act, p );
+	std::swap( x, y );
+    }
+    Impl::realStage<T,true>( out, x, p, n/p, act, rp.cos_.data(),
+	rp.sin_.data(), rp.twre_.data(), rp.twim_.data() );
 }
 
 } // namespace OrvFFT
