@@ -249,8 +249,12 @@ void uiBaseObject::layoutChildren()
 	else if ( !placed )
 	    place( c, nextrow, 0 );
 	const auto p = pos[c];
+	// A field beside another one is centred on it, a block of several
+	// rows starts at the top of its row.
+	const bool tall = c->view_->sizeHint().height()
+			> 3 * c->view_->fontMetrics().height() + 8;
 	grid->addWidget( c->view_, p.first, p.second,
-			 Qt::AlignLeft | Qt::AlignVCenter );
+			 Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter) );
     }
     alignLabels( pos );
     grid->setColumnStretch( grid->columnCount(), 1 );

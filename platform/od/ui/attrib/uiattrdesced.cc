@@ -22,10 +22,10 @@ uiAttrSel::uiAttrSel( uiParent* p, const DescSet* ads, bool is2d,
     : uiGroup(p,title.getFullString())
     , selectionDone(this), ads_(ads), is2d_(is2d)
 {
-    auto* lbl = new uiLabel( this, title );
+    lbl_ = new uiLabel( this, title );
     combo_ = new uiComboBox( this, title.getFullString() );
     combo_->setPrefWidthInChar( 25 );
-    combo_->attach( rightOf, lbl );
+    combo_->attach( rightOf, lbl_ );
     mAttachCB( combo_->selectionChanged, uiAttrSel::selChg );
     setHAlignObj( combo_ );
     fillChoices();

@@ -87,6 +87,8 @@ protected:
     const Attrib::DescSet* ads_;
     bool		is2d_;
     uiComboBox*		combo_;
+    uiLabel*		lbl_;
+    uiBaseObject*	alignLabel() const override	{ return lbl_; }
     TypeSet<Attrib::DescID> descids_;	// first choices
     TypeSet<MultiID>	storedids_;	// then stored volumes
     Attrib::DescID	processed_;
