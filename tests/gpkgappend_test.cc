@@ -2,7 +2,8 @@
 // fit to be written: one that fails SQLite's quick_check is refused naming
 // the file and stays byte for byte; one another process holds in a
 // transaction (reading or writing) is refused, after a bounded wait, as
-// locked by another process, and taken once it is free. A --horizon that
+// locked by another process, for appending and for replacing, and taken
+// once it is free. A --horizon that
 // the survey does not have is refused for the GeoPackage as for the GeoTIFF.
 
 #include "demosurvey.h"
@@ -215,17 +216,28 @@ TEST_F( GpkgAppend, LockedFileIsRefusedAfterTheWait )
 	ASSERT_TRUE( File::exists(marker.c_str()) ) << "no lock taken";
 	const std::string held = fileBytes( fnm );
 
-	int status = 0;
-	std::string out = append( fnm, status );
-	EXPECT_NE( status, 0 ) << out;
-	EXPECT_NE( out.find("'"+fnm+"'"), std::string::npos ) << out;
-	EXPECT_NE( out.find("locked by another process"), std::string::npos )
-	    << out;
+	// Appended to or replaced, both waiting at once: the other process
+	// would lose its work
+	int statuses[2] = { 0, 0 };
+	std::string outs[2];
+	std::thread replacer( [&]()
+	    { outs[1] = exportTo( fnm, "--overwrite", statuses[1] ); } );
+	outs[0] = append( fnm, statuses[0] );
+	replacer.join();
+	for ( int idx=0; idx<2; idx++ )
+	{
+	    EXPECT_NE( statuses[idx], 0 ) << outs[idx];
+	    EXPECT_NE( outs[idx].find("'"+fnm+"'"), std::string::npos )
+		<< outs[idx];
+	    EXPECT_NE( outs[idx].find("locked by another process"),
+		       std::string::npos ) << outs[idx];
+	}
 	EXPECT_TRUE( fileBytes(fnm) == held ) << "the file was changed";
 
 	// Let go: the same run appends
 	EXPECT_EQ( ::pclose(hold), 0 );
-	out = append( fnm, status );
+	int status = -1;
+	const std::string out = append( fnm, status );
 	EXPECT_EQ( status, 0 ) << out;
 	EXPECT_NE( out.find("layer 'Again'"), std::string::npos ) << out;
 	EXPECT_EQ( out.find("held_by_other"), std::string::npos ) << out;

@@ -443,13 +443,46 @@ void GeopackageIO::waitForLocks( sqlite3* db )
 }
 
 
+std::string GeopackageIO::lockedMessage( const std::string& filename,
+					 const char* when )
+{
+    return "'" + filename + "' is locked by another process (waited "
+	    + std::to_string( lockWaitMs()/1000 ) + " s " + when
+	    + "); nothing is written";
+}
+
+
 bool GeopackageIO::isLockedError( int res, const char* when )
 {
     if ( (res & 0xff) != SQLITE_BUSY && (res & 0xff) != SQLITE_LOCKED )
 	return false;
-    errmsg_ = "'" + filename_ + "' is locked by another process (waited "
-	    + std::to_string( lockWaitMs()/1000 ) + " s " + when
-	    + "); nothing is written";
+    errmsg_ = lockedMessage( filename_, when );
+    return true;
+}
+
+
+bool GeopackageIO::isLockedByOther( const char* filename, std::string& err )
+{
+    // As doOpen: an absolute path is never taken for a URI
+    std::error_code ec;
+    const fs::path path = fs::absolute( fs::path(filename ? filename : ""),
+					ec );
+    if ( ec || !fs::is_regular_file(path,ec) )
+	return false;
+    sqlite3* db = nullptr;
+    if ( sqlite3_open_v2(path.string().c_str(),&db,SQLITE_OPEN_READWRITE,
+			 nullptr) != SQLITE_OK )
+	{ sqlite3_close_v2( db ); return false; }
+    LockWait lockwait;
+    sqlite3_busy_handler( db, lockBusyHandler, &lockwait );
+    const int res = sqlite3_exec( db, "BEGIN EXCLUSIVE;", nullptr, nullptr,
+				  nullptr );
+    if ( res == SQLITE_OK )
+	sqlite3_exec( db, "ROLLBACK;", nullptr, nullptr, nullptr );
+    sqlite3_close_v2( db );
+    if ( (res & 0xff) != SQLITE_BUSY && (res & 0xff) != SQLITE_LOCKED )
+	return false;
+    err = lockedMessage( filename, "to replace it" );
     return true;
 }
 

@@ -81,6 +81,11 @@ public:
 				   const Ts&... values);
 
     static bool		isGeopackage(const char* filename,std::string& err);
+    static bool		isLockedByOther(const char* filename,
+					std::string& err);
+			/*!< An existing database file that another process
+			     holds in a transaction after lockWaitMs(); err then
+			     says so. */
     static bool		hasTables(sqlite3*,const std::vector<std::string>&,
 				  std::string& err);
     static std::vector<std::string> getTableNames(sqlite3*,std::string& err);
@@ -130,6 +135,8 @@ protected:
     };
     LockWait		lockwait_;
     static int		lockBusyHandler(void*,int nrcalls);
+    static std::string	lockedMessage(const std::string& filename,
+				      const char* when);
     void		waitForLocks(sqlite3*);
     bool		isLockedError(int sqliteres,const char* when);
     bool		quickCheck(sqlite3*);

@@ -126,6 +126,17 @@ uiGeopackageWriter::uiGeopackageWriter( const char* fnm, bool append )
 	return;
     }
 
+    // Another program working on the old file would lose its work
+    std::string lockerr;
+    if ( !append_ && GeopackageIO::isLockedByOther(filename.buf(),lockerr) )
+    {
+	errmsg_ = BufferString( "GeopackageWriter::open failed with error: ",
+				lockerr.c_str() );
+	ErrMsg( errmsg_ );
+	nrfailures_++;
+	return;
+    }
+
     // The old file stays until the new one is complete
     if ( !append_ )
     {
