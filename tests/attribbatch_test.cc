@@ -257,9 +257,22 @@ TEST_F( AttribBatch, RepeatedParameter )
     expectRefused( {"CascadeCalc","step=5","gate=-20,20","step=6","-i",
 		    "Seismic"},
 		   {"CascadeCalc","'step' is given twice","'5'","'6'"} );
+    // Options too: a second range that differs, or threads beyond reason
+    expectRefused( {"DeltaCalc","--inl","100,101","--inl","102,103","-i",
+		    "Seismic"},
+		   {"--inl is given twice","'100,101'","'102,103'"} );
+    expectRefused( {"DeltaCalc","-a","A","-a","B","-i","Seismic"},
+		   {"-a is given twice"} );
+    expectRefused( {"DeltaCalc","--threads","100000","-i","Seismic"},
+		   {"--threads","0 to 1024"} );
     const std::string wrote = expectWritten( {"DeltaCalc","operator=1",
-	"operator=1","--inl","100,101","-i","Seismic"}, "Twice the same" );
+	"operator=1","--inl","100,101","--inl","100,101","-i","Seismic"},
+	"Twice the same" );
     EXPECT_NE( wrote.find("82 traces"), std::string::npos ) << wrote;
+    const std::string lines = expectWritten( {"DeltaCalc","--2d","--line",
+	"Line B","--line","Line B","--trc","1,3","-i","Seismic 2D"},
+	"Line twice" );
+    EXPECT_NE( lines.find(": 3 traces"), std::string::npos ) << lines;
 }
 
 

@@ -166,6 +166,8 @@ struct Args
     bool		overwrite_ = false;
 };
 
+const int cMaxThreads = 1024;
+
 bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
 {
     for ( int idx=1; idx<argc; idx++ )
@@ -177,29 +179,51 @@ bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
 		{ err = BufferString( arg.buf(), " needs ", what ); return nullptr; }
 	    return argv[++idx];
 	};
+	// An option given again must say the same.
+	auto once = [&]( BufferString& field, const char* what ) -> bool
+	{
+	    const char* val = next( what );
+	    if ( !val ) return false;
+	    if ( !field.isEmpty() && field != val )
+	    {
+		err = BufferString( arg.buf(), " is given twice, as '",
+				    field.buf(), "' and as '" )
+		    .add( val ).add( "'" );
+		return false;
+	    }
+	    field = val;
+	    return true;
+	};
 	const char* v = nullptr;
 	if ( arg == "--survey" )
 	{
-	    if ( !(v = next("a data root and a survey")) ) return false;
-	    a.dataroot_ = v;
-	    if ( !(v = next("a survey name")) ) return false;
-	    a.survey_ = v;
+	    if ( !once(a.dataroot_,"a data root and a survey") ) return false;
+	    if ( !once(a.survey_,"a survey name") ) return false;
 	}
 	else if ( arg == "-i" ) { if ( !(v=next("a data set")) ) return false; a.inputs_.add( v ); }
-	else if ( arg == "-o" ) { if ( !(v=next("a name")) ) return false; a.output_ = v; }
-	else if ( arg == "-a" ) { if ( !(v=next("a user reference")) ) return false; a.userref_ = v; }
+	else if ( arg == "-o" ) { if ( !once(a.output_,"a name") ) return false; }
+	else if ( arg == "-a" ) { if ( !once(a.userref_,"a user reference") ) return false; }
 	else if ( arg == "--2d" ) a.is2d_ = true;
 	else if ( arg == "--overwrite" ) a.overwrite_ = true;
-	else if ( arg == "--line" ) { if ( !(v=next("a line name")) ) return false; a.lines_.add( v ); }
-	else if ( arg == "--inl" ) { if ( !(v=next("a range")) ) return false; a.inl_ = v; }
-	else if ( arg == "--crl" ) { if ( !(v=next("a range")) ) return false; a.crl_ = v; }
-	else if ( arg == "--trc" ) { if ( !(v=next("a range")) ) return false; a.trc_ = v; }
-	else if ( arg == "--z" ) { if ( !(v=next("a range")) ) return false; a.z_ = v; }
+	else if ( arg == "--line" )
+	{
+	    if ( !(v=next("a line name")) ) return false;
+	    a.lines_.addIfNew( v );
+	}
+	else if ( arg == "--inl" ) { if ( !once(a.inl_,"a range") ) return false; }
+	else if ( arg == "--crl" ) { if ( !once(a.crl_,"a range") ) return false; }
+	else if ( arg == "--trc" ) { if ( !once(a.trc_,"a range") ) return false; }
+	else if ( arg == "--z" ) { if ( !once(a.z_,"a range") ) return false; }
 	else if ( arg == "--threads" )
 	{
+	    // Each thread builds the attribute's providers of its own
 	    if ( !(v=next("a number")) || !OD::parseNum(v,a.nrthreads_)
-	      || a.nrthreads_ < 0 )
-		{ err = "--threads needs a number"; return false; }
+	      || a.nrthreads_ < 0 || a.nrthreads_ > cMaxThreads )
+	    {
+		err = BufferString( "--threads needs a number of threads, 0 to ",
+				    cMaxThreads, " (0: one per processor)" );
+		return false;
+	    }
 	}
 	else if ( arg == "--output" )
 	{
