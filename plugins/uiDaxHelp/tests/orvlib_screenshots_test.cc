@@ -2,7 +2,12 @@
 // screenshot registry as od_main --screenshot does, on a mixed demo survey.
 #include "orvlibtesthelp.h"
 #include "uishottesthelp.h"
+#include "ui3drangegrp.h"
+#include "uilineedit.h"
+#include "file.h"
+#include "filepath.h"
 #include <QApplication>
+#include <QWidget>
 #include <cstdlib>
 #include <string>
 
@@ -55,4 +60,32 @@ TEST_F( GroupScreenshots, EveryGroupRendersInADialog )
     BufferStringSet shots;
     for ( const char* nm : groupShots ) shots.add( nm );
     uiShotTest::renderAndKeep( shots, 200, 60 );
+}
+
+
+// The fields of both directions of the range group start in the same
+// columns, whatever the widths of their labels, with the steps alone too.
+TEST_F( GroupScreenshots, RangeFieldsShareColumns )
+{
+    for ( const bool startstop : { true, false } )
+    {
+	SCOPED_TRACE( startstop ? "ranges" : "steps" );
+	uiGroup top( nullptr, "top" );
+	auto* grp = new OrvLib::ui3DRangeGrp( &top, uiString("Area"), false );
+	grp->displayFields( startstop, true );
+	const BufferString fnm = FilePath( File::makeTempDir("rangegrp").buf(),
+					   "range.png" ).fullPath();
+	ASSERT_TRUE( top.grab(fnm) );
+	QWidget* topw = top.getWidget();
+	ASSERT_TRUE( topw );
+	for ( const char* sub : { "Start", "Stop", "step" } )
+	{
+	    auto* inl = findByName<uiLineEdit>( top, BufferString("Inl ",sub) );
+	    auto* crl = findByName<uiLineEdit>( top, BufferString("Crl ",sub) );
+	    ASSERT_TRUE( inl && crl && inl->getWidget() && crl->getWidget() );
+	    if ( !inl->isDisplayed() ) continue;
+	    EXPECT_EQ( inl->getWidget()->mapTo(topw,QPoint(0,0)).x(),
+		       crl->getWidget()->mapTo(topw,QPoint(0,0)).x() ) << sub;
+	}
+    }
 }

@@ -215,6 +215,26 @@ TEST_F( RangeGroup, DisplayAndSensitivityBySubField )
 }
 
 
+// The labels name what shows: a step alone is no range.
+TEST_F( RangeGroup, LabelsNameWhatShows )
+{
+    struct Case { bool startstop_, steps_; const char* inl_; const char* crl_; };
+    const Case cases[] = {
+	{ true, true, "Inline range", "Cross-line range" },
+	{ false, true, "Inline step", "Cross-line step" },
+	{ true, false, "Inline range", "Cross-line range" } };
+    for ( const Case& cs : cases )
+    {
+	SCOPED_TRACE( cs.inl_ );
+	uiGroup top( nullptr, "top" );
+	auto* grp = new ui3DRangeGrp( &top, uiString("Area"), false );
+	grp->displayFields( cs.startstop_, cs.steps_ );
+	EXPECT_STREQ( grp->inlFld()->titleText().getFullString(), cs.inl_ );
+	EXPECT_STREQ( grp->crlFld()->titleText().getFullString(), cs.crl_ );
+    }
+}
+
+
 TEST_F( RangeGroup, ParameterListRoundTripAndSurveyDefault )
 {
     uiGroup top( nullptr, "top" );
