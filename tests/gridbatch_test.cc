@@ -256,6 +256,7 @@ TEST( GridBatch, DamagedParameterFilesAreRefusedNamingKeyAndValue )
 	{ "Input.2DLineID.2", "line 1", false },
 	{ "Input.2DLineIDNr", "inf", false },
 	{ "Output.Overwrite", "perhaps", false },
+	{ "Output.Name", " ", false },
 	{ "GridDef.Method", "Nearest Neighbour", true },
 	{ "GridDef.SearchRadius", "12000", true },
 	{ "Input.InlRange", "10\t21\t1", true },

@@ -30,8 +30,8 @@ static bool failRun( orvGridding::RunResult& res, const char* msg )
 namespace
 {
 
-enum class ParKind { YesNo, Count, Range, Scope, Method, AreaType, Radius,
-		     MaxPoints, Horizon2D, Horizon3D, PickSet, Line };
+enum class ParKind { Name, YesNo, Count, Range, Scope, Method, AreaType,
+		     Radius, MaxPoints, Horizon2D, Horizon3D, PickSet, Line };
 
 struct ParKey
 {
@@ -66,6 +66,8 @@ const std::vector<ParKey>& parKeys()
 	{ def, G::sKeyMethod(), ParKind::Method, false },
 	{ def, G::sKeySearchRadius(), ParKind::Radius, false },
 	{ def, G::sKeyMaxPoints(), ParKind::MaxPoints, false },
+	{ orvGridding::sKeyOutput(), orvGridding::sKeyOutputName(),
+	  ParKind::Name, false },
 	{ orvGridding::sKeyOutput(), orvGridding::sKeyOverwrite(),
 	  ParKind::YesNo, false },
     };
@@ -126,6 +128,13 @@ BufferString valueProblem( const IOPar& par, const char* key, ParKind kind )
     const BufferString val( par.find(key) );
     switch ( kind )
     {
+	case ParKind::Name:
+	{
+	    BufferString nm( val );
+	    nm.trimBlanks();
+	    return nm.isEmpty() ? BufferString( "which is no name" )
+				: BufferString();
+	}
 	case ParKind::YesNo:
 	{
 	    bool yn;
