@@ -171,44 +171,55 @@ void EFD::computeFreq( const Eigen::ArrayXf& trace )
     if ( n == 0 )
 	{ setEmpty(); return; }
 
-    Eigen::ArrayXf d;
+    Eigen::ArrayXf ramped;
     if ( removeramp_ )
     {
 	rampstart_ = trace[0];
 	rampend_ = trace[n-1];
-	d = trace - Eigen::ArrayXf::LinSpaced( n, rampstart_, rampend_ );
+	ramped = trace - Eigen::ArrayXf::LinSpaced( n, rampstart_, rampend_ );
     }
-    else
-	d = trace;
+    const Eigen::ArrayXf& d = removeramp_ ? ramped : trace;
 
     Eigen::ArrayXf p;
-    switch ( padmode_ )
+    const float* padded = p.data();
+    int nfft = int( 2*n );
+    if ( padmode_ == ZeroPad && taperlen_ <= 0 )
     {
-	case NoPad:
-	    p = d;
-	    break;
-	case MirrorPad:
-	    p.resize( 2*n );
-	    mirrorPad( d, p );
-	    break;
-	case SymmetricPad:
-	    p.resize( 2*n );
-	    symmetricPad( d, p );
-	    break;
-	case ZeroPad:
-	default:
-	    p.setZero( 2*n );
-	    p.head( n ) = d;
-	    break;
+	// the plain case straight into the kept work buffer
+	sig_.assign( nfft, 0.f );
+	std::copy( d.data(), d.data()+n, sig_.begin() );
+	padded = sig_.data();
+    }
+    else
+    {
+	switch ( padmode_ )
+	{
+	    case NoPad:
+		p = d;
+		break;
+	    case MirrorPad:
+		p.resize( 2*n );
+		mirrorPad( d, p );
+		break;
+	    case SymmetricPad:
+		p.resize( 2*n );
+		symmetricPad( d, p );
+		break;
+	    case ZeroPad:
+	    default:
+		p.setZero( 2*n );
+		p.head( n ) = d;
+		break;
+	}
+	if ( taperlen_ > 0 )
+	    cosTaper( taperlen_, p );
+	padded = p.data();
+	nfft = int( p.size() );
     }
 
-    if ( taperlen_ > 0 )
-	cosTaper( taperlen_, p );
-
     // Bins 0..N/2 straight into the spectrum, the rest their mirror.
-    const int nfft = int( p.size() );
     spectrum_.resize( nfft );
-    fft_.forwardReal( p.data(), spectrum_.data(), nfft );
+    fft_.forwardReal( padded, spectrum_.data(), nfft );
     for ( int k=nfft/2+1; k<nfft; k++ )
 	spectrum_[k] = std::conj( spectrum_[nfft-k] );
 }

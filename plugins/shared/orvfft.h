@@ -557,7 +557,7 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 /* The p-point transform of any odd prime p (up to cMaxGeneric) in place,
    twiddled like the fixed ones: pairs r, p-r share their cosines and sines,
    outputs k, p-k share their sums. roots[j] = e^(-2 pi i j/p). */
-constexpr int cMaxGeneric = 61;
+constexpr int cMaxGeneric = 127;
 
 template <bool Tr, class V, class T>
 inline mFFTInline void genericButterfly( V* a, const V* w, int p,
@@ -695,7 +695,7 @@ void stage( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 
 /* Work units of a direct run: per sample and stage about the butterfly's
    real operations per point over those of radix 2 (measured close to it);
-   a generic prime p costs about 0.5 p. */
+   a generic prime p costs about 0.7 p. */
 inline double directCost( int n, std::vector<int>* radices=nullptr )
 {
     double cost = 0.;
@@ -723,7 +723,7 @@ inline double directCost( int n, std::vector<int>* radices=nullptr )
     {
 	if ( (long long)p*p > rest )
 	    p = rest;	// what is left is prime
-	take( p, 0.5 * p );
+	take( p, 0.7 * p );
     }
     return cost * n;
 }

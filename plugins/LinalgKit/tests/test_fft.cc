@@ -181,13 +181,13 @@ void checkLength( int n, double reltol, double l2tol )
 	<< "real inverse, n=" << n;
 }
 
-/* 1 and 2; radix 2, 3, 4, 5 and their mixes; the odd radices 7, 11 and 13
-   (539 = 7 7 11, 1001, 2002, 30030) and a prime above them on the generic
-   stage (17^2); primes and twice primes that go by a convolution (97, 167,
-   334, 1009, 2018, 10007); odd real lengths. */
+/* 1 and 2; radix 2, 3, 4, 5, 8 and their mixes; the odd radices 7, 11, 13
+   and 17 (539 = 7 7 11, 1001, 2002, 30030, 17^2); primes on the generic
+   stage (996 = 4 3 83, 5723 = 59 97); primes and twice primes that go by a
+   convolution (97, 167, 334, 1009, 2018, 10007); odd real lengths. */
 const int sLengths[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 25, 60,
-	64, 97, 125, 128, 167, 243, 289, 334, 500, 539, 1000, 1001, 1009, 1024,
-	2002, 2018, 10007, 30030 };
+	64, 97, 125, 128, 167, 243, 289, 334, 500, 539, 996, 1000, 1001, 1009,
+	1024, 2002, 2018, 5723, 10007, 30030 };
 
 } // namespace
 
