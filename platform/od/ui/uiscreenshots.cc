@@ -99,10 +99,32 @@ static QPixmap menuPixmap( uiMenu& m )
     return pm;
 }
 
+// The menu with its submenus opened beside it, one after the other.
 bool uiScreenshots::grabMenu( uiMenu& m, const char* fnm )
 {
-    const QPixmap pm = menuPixmap( m );
-    return !pm.isNull() && pm.save( uiQt::toQ(fnm), "PNG" );
+    std::vector<QPixmap> pms( 1, menuPixmap(m) );
+    if ( pms[0].isNull() ) return false;
+    int totw = pms[0].width(), maxh = pms[0].height();
+    for ( auto* a : m.actions() )
+    {
+	if ( !a->getMenu() ) continue;
+	QPixmap pm = menuPixmap( *a->getMenu() );
+	if ( pm.isNull() ) continue;
+	totw += pm.width() + 8;
+	maxh = std::max( maxh, pm.height() );
+	pms.push_back( pm );
+    }
+    QPixmap all( totw, maxh );
+    all.fill( Qt::white );
+    QPainter pt( &all );
+    int x = 0;
+    for ( const auto& pm : pms )
+    {
+	pt.drawPixmap( x, 0, pm );
+	x += pm.width() + 8;
+    }
+    pt.end();
+    return all.save( uiQt::toQ(fnm), "PNG" );
 }
 
 bool uiScreenshots::grabMainWindow( const char* fnm )

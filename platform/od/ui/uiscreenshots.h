@@ -41,7 +41,7 @@ namespace uiScreenshots
 
     // One PNG of the object (its window is laid out first).
     mGlobal(Ui) bool		grab(uiBaseObject&,const char* fnm);
-    // The menu as it shows when opened.
+    // The menu as it shows when opened, its submenus opened beside it.
     mGlobal(Ui) bool		grabMenu(uiMenu&,const char* fnm);
     // The main window with its menus opened below it.
     mGlobal(Ui) bool		grabMainWindow(const char* fnm);
