@@ -1257,3 +1257,220 @@ TEST_F( Faults, KilledMistieRunLeavesOneWholeSet )
     EXPECT_TRUE( temps.empty() ) << temps.front();
     EXPECT_EQ( nrPending(survDir()), 0 );
 }
+
+
+// Correction files given to the applier attribute through od_batch attrib:
+// each bad entry refuses the run, naming the file and the entry, and no
+// data set is made.
+TEST_F( Faults, BadCorrectionFilesAreRefusedNamingFileAndEntry )
+{
+    const std::string listing = info();
+    std::vector<std::string> lines;
+    for ( size_t p=0; (p = listing.find("  2D line '",p)) != std::string::npos;
+	  p++ )
+    {
+	const size_t b = p + 11;
+	lines.push_back( listing.substr(b,listing.find('\'',b)-b) );
+    }
+    ASSERT_GE( lines.size(), 2u ) << listing;
+    // Every line corrected by a little; the first line's row is the case's.
+    auto fileWith = [&]( const std::string& first, bool secondline=true )
+    {
+	std::string txt = lines[0] + ": " + first + "\n";
+	for ( size_t il=1; il<lines.size(); il++ )
+	    if ( il != 1 || secondline )
+		txt += lines[il] + ": 1.5\t3\t1.1\n";
+	return txt + "#end\n";
+    };
+    const std::string l0 = "entry '" + lines[0] + "'";
+    const struct { const char* name_; std::string text_; std::string why_; }
+    cases[] = {
+	{ "AmplitudeZero", fileWith("2\t0\t0"),
+	  l0 + ": the amplitude scalar 0 is not above 0" },
+	{ "AmplitudeNegative", fileWith("2\t0\t-1"),
+	  l0 + ": the amplitude scalar -1 is not above 0" },
+	{ "AmplitudeNaN", fileWith("2\t0\tnan"),
+	  l0 + " is not three finite numbers" },
+	{ "AmplitudeInfinite", fileWith("2\t0\tinf"),
+	  l0 + " is not three finite numbers" },
+	{ "PhaseNaN", fileWith("2\tnan\t1"), l0 + " is not three finite numbers" },
+	{ "ShiftBeyondTheTrace", fileWith("2500\t0\t1"),
+	  l0 + ": the Z shift 2500 is beyond the trace" },
+	{ "TwoRowsForALine", fileWith("2\t0\t1\n" + lines[0] + ": 3\t0\t1"),
+	  l0 + " is given twice with different values" },
+	{ "LineWithoutEntry", fileWith("2\t0\t1",false),
+	  "no mistie corrections for: " + lines[1] },
+    };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name_ );
+	const std::string fnm = root_ + "/" + cs.name_ + ".miscor";
+	std::ofstream( fnm, std::ios::binary ) << cs.text_;
+	const BatchRun run = batch( {"attrib","MistieApplier",
+		"mistie_database=" + fnm,"--2d","-i","Seismic 2D","-o",
+		"Corrected","--survey","%R",sSurv} );
+	EXPECT_NE( run.status_, 0 ) << run.out_;
+	EXPECT_NE( run.out_.find(fnm), std::string::npos ) << run.out_;
+	EXPECT_NE( run.out_.find(cs.why_), std::string::npos ) << run.out_;
+	EXPECT_EQ( infoLine(info(),"Seismic 'Corrected':"), "<absent>" );
+    }
+    // The same file without the fault is applied
+    const std::string good = root_ + "/good.miscor";
+    std::ofstream( good, std::ios::binary ) << fileWith( "2\t0\t1" );
+    const BatchRun run = batch( {"attrib","MistieApplier",
+	    "mistie_database=" + good,"--2d","-i","Seismic 2D","-o",
+	    "Corrected","--survey","%R",sSurv} );
+    EXPECT_EQ( run.status_, 0 ) << run.out_;
+    EXPECT_NE( infoLine(info(),"Seismic 'Corrected':"), "<absent>" );
+}
+
+
+// Every command: a run that prints an error does not end with status 0.
+// An index entry of an object the runs do not use is damaged: they still
+// do their work, and tell of it.
+TEST_F( Faults, RunsThatPrintAnErrorFail )
+{
+    const std::string omf = survDir() + "/Seismics/.omf";
+    std::string txt = fileText( omf );
+    const size_t p = txt.find( ".Name: Gradient\n" );
+    ASSERT_NE( p, std::string::npos ) << txt;
+    const size_t lstart = txt.rfind( '\n', p ) + 1;
+    const std::string nr = txt.substr( lstart, p-lstart );
+    const size_t idp = txt.find( "\n" + nr + ".ID: " );
+    ASSERT_NE( idp, std::string::npos );
+    txt.insert( txt.find('\n',idp+1), "x" );
+    std::ofstream( omf, std::ios::binary|std::ios::trunc ) << txt;
+    const std::string why = "('Gradient') is damaged";
+
+    const struct { const char* name_; Args args_; bool tells_; } cases[] = {
+	{ "attrib", {"attrib","DeltaCalc","-i","Seismic","-o","D","--survey",
+		     "%R",sSurv}, true },
+	{ "attrib 2D", {"attrib","DeltaCalc","--2d","-i","Seismic 2D","-o",
+			"L","--survey","%R",sSurv}, true },
+	{ "mistie", {"mistie","--dataroot","%R","--survey",sSurv,"--no3d",
+		     "--out","%R/mis"}, true },
+	{ "info", {"info","%R",sSurv}, true },
+	{ "export", {"export","--dataroot","%R","--survey",sSurv,"--gpkg",
+		     "%R/o.gpkg"}, false },
+	{ "plugins", {"plugins"}, false },
+    };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name_ );
+	const BatchRun run = batch( cs.args_ );
+	const bool told = run.out_.find("Error:") != std::string::npos
+		       || run.out_.find(why) != std::string::npos;
+	if ( cs.tells_ )
+	    EXPECT_TRUE( told ) << run.out_;
+	if ( told )
+	    EXPECT_NE( run.status_, 0 ) << run.out_;
+	else
+	    EXPECT_EQ( run.status_, 0 ) << run.out_;
+    }
+}
+
+
+// A second mistie run into a folder another run is filling is refused at
+// once; when both replace, the last to finish leaves its whole set.
+TEST_F( Faults, MistieFolderIsClaimedByTheFirstRun )
+{
+    auto locksFree = [this]
+    {
+	const std::string paths[] = { survDir() + "/Seismics/.omf.lock",
+		survDir() + "/Surfaces/.omf.lock", root_, root_ + "/mis" };
+	for ( const auto& path : paths )
+	{
+	    const int fd = ::open( path.c_str(), O_RDONLY|O_CLOEXEC );
+	    if ( fd < 0 ) continue;
+	    const bool isfree = ::flock( fd, LOCK_EX|LOCK_NB ) == 0;
+	    ::close( fd );
+	    if ( !isfree ) return false;
+	}
+	return true;
+    };
+    const Args runa = with( sMistieSet, {"--ref","Line A"} );
+    const Args runb = with( sMistieSet, {"--ref","Line B"} );
+    auto state = [&]
+    {
+	const std::string listing = info();
+	std::vector<std::string> res;
+	for ( const auto& pr : mistieSetProbes() )
+	    res.push_back( probeState(pr,listing,root_) );
+	return res;
+    };
+    ASSERT_EQ( batch(with(runb,{"--overwrite"})).status_, 0 );
+    const std::vector<std::string> setb = state();
+    ASSERT_EQ( batch(with(runa,{"--overwrite"})).status_, 0 );
+    const std::vector<std::string> seta = state();
+    ASSERT_NE( seta, setb );
+
+    for ( const bool replace : { false, true } )
+    {
+	SCOPED_TRACE( replace ? "both replace" : "the second does not" );
+	File::removeDir( (root_+"/mis").c_str() );
+	File::remove( (root_+"/page.html").c_str() );
+	// A new folder: run A holds it, stopped, while B comes.
+	// The corrected objects exist: the first replaces them
+	const Args first = with( runb, {"--overwrite"} );
+	const Args second = replace ? with( runa, {"--overwrite"} ) : runa;
+	const int devnull = ::open( "/dev/null", O_WRONLY|O_CLOEXEC );
+	pid_t pid = -1;
+	bool held = false;
+	for ( int attempt=0; attempt<50 && !held; attempt++ )
+	{
+	    pid = spawn( expand(first,root_), devnull );
+	    int wstatus = 0;
+	    while ( !hasClaimFile(root_,"mis") )
+	    {
+		if ( ::waitpid(pid,&wstatus,WNOHANG) == pid )
+		    break;
+		std::this_thread::sleep_for( std::chrono::microseconds(100) );
+	    }
+	    // Stopped outside every lock: the second run must not wait for it
+	    for ( int istop=0; istop<1000 && !held; istop++ )
+	    {
+		::kill( pid, SIGSTOP );
+		if ( ::waitpid(pid,&wstatus,WUNTRACED) != pid
+		  || !WIFSTOPPED(wstatus) || !hasClaimFile(root_,"mis") )
+		    break;
+		held = locksFree();
+		if ( !held )
+		{
+		    ::kill( pid, SIGCONT );
+		    std::this_thread::sleep_for(
+				std::chrono::microseconds(50) );
+		}
+	    }
+	    if ( !held )
+	    {
+		::kill( pid, SIGCONT );
+		::waitpid( pid, &wstatus, 0 );
+		File::removeDir( (root_+"/mis").c_str() );
+		File::remove( (root_+"/page.html").c_str() );
+	    }
+	}
+	::close( devnull );
+	ASSERT_TRUE( held ) << "the first run was never seen holding the folder";
+	const BatchRun run2 = batch( second );
+	::kill( pid, SIGCONT );
+	int wstatus = 0;
+	::waitpid( pid, &wstatus, 0 );
+	EXPECT_TRUE( WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 );
+	if ( replace )
+	{
+	    EXPECT_EQ( run2.status_, 0 ) << run2.out_;
+	    const std::vector<std::string> now = state();
+	    EXPECT_TRUE( now == seta || now == setb ) << "a mix of two sets";
+	}
+	else
+	{
+	    EXPECT_EQ( run2.status_, 1 ) << run2.out_;
+	    EXPECT_NE( run2.out_.find("outputs of an earlier run exist"),
+		       std::string::npos ) << run2.out_;
+	    EXPECT_NE( run2.out_.find("another run is making it"),
+		       std::string::npos ) << run2.out_;
+	    EXPECT_EQ( state(), setb );
+	}
+	EXPECT_FALSE( hasClaimFile(root_,"") );
+    }
+}
