@@ -145,6 +145,9 @@ struct ValueCase
 const std::string sScript = std::string( ORV_SOURCE_DIR )
 			  + "/python/orvpy/ex_stepout_sum.py";
 
+const std::string sParamsScript = std::string( ORV_SOURCE_DIR )
+				+ "/python/orvpy/ex_params.py";
+
 const std::vector<ValueCase>& valueCases()
 {
     static const std::vector<ValueCase> cases = {
@@ -225,6 +228,13 @@ const std::vector<ValueCase>& valueCases()
 	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sScript,
 	  "stepout=1,-3","-i","Seismic","-i","Seismic"},
 	  {"ScriptCalc","'stepout' = -3 (crossline)","0 to 40 crosslines"} },
+	{ "ScriptSelectionUnknown", {"ScriptCalc",
+	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sParamsScript,
+	  "selection=2","-i","Seismic"},
+	  {"ScriptCalc","'selection' = 2","0 to 1 (Keep, Flip)"} },
+	{ "OffsetClassWidthNegative", {"OffsetCalc","output=5",
+	  "class2width=-0.5","-i","Intercept","-i","Gradient"},
+	  {"OffsetCalc","'class2width' = -0.5","at least 0"} },
 	{ "ScriptParameterInfinite", {"ScriptCalc",
 	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sScript,
 	  "par0=-inf","-i","Seismic","-i","Seismic"},
@@ -415,4 +425,16 @@ TEST_F( AttribBatch, MemoryThatCannotBeHad )
     EXPECT_NE( run.out_.find("memory"), std::string::npos ) << run.out_;
     EXPECT_FALSE( hasEntry("No memory") ) << run.out_;
     EXPECT_EQ( nrEntries(), before );
+}
+
+
+// A line the input does not hold is refused, listing the lines it has.
+TEST_F( AttribBatch, LineNotInTheInput )
+{
+    const std::string wrote = expectWritten( {"DeltaCalc","--2d","--line",
+	"Line A","-i","Seismic 2D"}, "Line A only" );
+    EXPECT_FALSE( wrote.empty() );
+    expectRefused( {"DeltaCalc","--2d","--line","Line B","-i","Line A only"},
+		   {"line 'Line B' is not in the input 'Line A only'",
+		    "it has: Line A"} );
 }

@@ -15,13 +15,15 @@ const char** OffsetCalc::outputNames()
 }
 
 
-// Standard deviations are not negative, a correlation lies within -1 and 1.
+// Standard deviations and the class 2 width are not negative, a
+// correlation lies within -1 and 1.
 static bool checkOffsetValues( const Desc& desc, uiString& err )
 {
     return Checks::atLeast( desc, OffsetCalc::intercept_devStr(), 0, 0., err )
 	&& Checks::atLeast( desc, OffsetCalc::gradient_devStr(), 0, 0., err )
 	&& Checks::within( desc, OffsetCalc::correlationStr(), 0, -1., 1.,
-			   err );
+			   err )
+	&& Checks::atLeast( desc, OffsetCalc::class2Str(), 0, 0., err );
 }
 
 

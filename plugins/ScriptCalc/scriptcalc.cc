@@ -162,6 +162,24 @@ static bool checkScriptValues( const Desc& desc, uiString& err )
 	    return false;
 	}
     }
+    // A selection is one of the script's options.
+    const ValParam* sel = desc.getValParam( ScriptCalc::selectStr() );
+    if ( ext->hasSelect() && sel && sel->isEnabled() && !sel->isUdf()
+      && ext->numSelect() > 0 )
+    {
+	const double v = sel->getDValue();
+	if ( v < 0 || v >= ext->numSelect() )
+	{
+	    BufferStringSet opts;
+	    for ( int idx=0; idx<ext->numSelect(); idx++ )
+		opts.add( ext->selectOpt(idx) );
+	    err = desc.badValueMsg( ScriptCalc::selectStr(),
+		OD::numText(v).c_str(),
+		BufferString("0 to ",ext->numSelect()-1," (")
+		    .add( opts.cat(", ") ).add( ")" ).buf() );
+	    return false;
+	}
+    }
     const ValParam* so = desc.getValParam( ScriptCalc::stepoutStr() );
     if ( ext->hasStepOut() && so && so->isEnabled() )
     {

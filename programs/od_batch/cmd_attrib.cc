@@ -354,7 +354,7 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
 // ranges, or the survey's) holds: nothing left, a reversed range or a
 // trace range without a line is refused, naming the range.
 bool setSubselection( const Args& a, const TrcKeyZSampling& tkzs,
-		      Engine& eng, BufferString& err )
+		      const MultiID& inputkey, Engine& eng, BufferString& err )
 {
     if ( !a.is2d_ && (!a.lines_.isEmpty() || !a.trc_.isEmpty()) )
 	{ err = "--line and --trc are for 2D data (give --2d)"; return false; }
@@ -433,6 +433,22 @@ bool setSubselection( const Args& a, const TrcKeyZSampling& tkzs,
 	    err = BufferString( "no 2D line '", ln.buf(), "'; lines with data: " )
 		.add( nms.isEmpty() ? BufferString("none") : nms.cat(", ") );
 	    return false;
+	}
+	PtrMan<IOObj> inpobj = inputkey.isUdf() ? nullptr
+						: IOM().get( inputkey );
+	if ( inpobj )
+	{
+	    const Seis2DDataSet inpds( *inpobj );
+	    if ( !inpds.isPresent(g) )
+	    {
+		BufferStringSet nms;
+		inpds.getLineNames( nms );
+		err = BufferString( "line '", ln.buf(), "' is not in the input '",
+				    inpobj->name().buf(), "'; it has: " )
+		    .add( nms.isEmpty() ? BufferString("none")
+					: nms.cat(", ") );
+		return false;
+	    }
 	}
 	if ( a.trc_.isEmpty() )
 	    { eng.addLine( g, nullptr ); continue; }
@@ -532,11 +548,13 @@ static int attribCmd( int argc, char** argv )
     // The first stored input's ranges, cut to the subselection.
     TrcKeyZSampling tkzs( false );
     bool hasinputrg = false;
+    MultiID inputkey;
     for ( int idx=0; idx<ds.size() && !hasinputrg; idx++ )
 	if ( ds.desc(idx)->isStored() )
 	{
 	    SeisIOObjInfo info( ds.desc(idx)->getStoredID() );
 	    hasinputrg = info.isOK() && info.getRanges( tkzs );
+	    if ( hasinputrg ) inputkey = ds.desc(idx)->getStoredID();
 	}
 
     if ( !hasinputrg ) tkzs = SI().sampling( false );
@@ -545,7 +563,7 @@ static int attribCmd( int argc, char** argv )
 	return fail( verr.getFullString() );
 
     Engine eng( ds, target );
-    if ( !setSubselection(a,tkzs,eng,err) )
+    if ( !setSubselection(a,tkzs,inputkey,eng,err) )
 	return fail( err.buf() );
 
     // Claimed before the work: a second run for the name is refused now

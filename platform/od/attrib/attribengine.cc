@@ -792,11 +792,34 @@ bool Engine::runPositions( std::vector<Tree*>& trees, Pos::GeomID geomid,
 }
 
 
-bool Engine::computeTrace( const DescSet& dsin, const DescID& id,
+static bool computeOneTrace( const DescSet& dsin, const DescID& id,
+			     const TrcKey& tk, const StepInterval<float>& zrg,
+			     Array2DImpl<float>*& result,
+			     StepInterval<float>& zout, uiString& err );
+
+bool Engine::computeTrace( const DescSet& ds, const DescID& id,
 			   const TrcKey& tk, const StepInterval<float>& zrg,
 			   Array2DImpl<float>*& result,
 			   StepInterval<float>& zout, uiString& err )
 {
+    result = nullptr;
+    try { return computeOneTrace( ds, id, tk, zrg, result, zout, err ); }
+    catch ( const std::bad_alloc& e )
+	{ err = noMemoryMsg( ds.getDesc(id), e ); }
+    catch ( const std::length_error& e )
+	{ err = noMemoryMsg( ds.getDesc(id), e ); }
+    delete result;
+    result = nullptr;
+    return false;
+}
+
+
+static bool computeOneTrace( const DescSet& dsin, const DescID& id,
+			     const TrcKey& tk, const StepInterval<float>& zrg,
+			     Array2DImpl<float>*& result,
+			     StepInterval<float>& zout, uiString& err )
+{
+    typedef Engine::Tree Tree;
     result = nullptr;
     DescSet ds( dsin );
     Tree tree;
