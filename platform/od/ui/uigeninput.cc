@@ -364,7 +364,11 @@ void uiGenInput::makeElements()
 	    {
 		auto* le = new uiLineEdit( this, nm );
 		le->setText( sp.text(ie) );
-		if ( sp.isNumber() ) le->setPrefWidthInChar( 8 );
+		if ( sp.isNumber() )
+		{
+		    le->setPrefWidthInChar( 8 );
+		    le->setMaxWidthInChar( 13 );
+		}
 		mAttachCB( le->valueChanged, uiGenInput::elemChg );
 		mAttachCB( le->returnPressed, uiGenInput::retPressed );
 		el = le;

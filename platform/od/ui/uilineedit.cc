@@ -137,6 +137,10 @@ void uiLineEdit::syncView()
     else if ( le->text() != t )
 	le->setText( t );
     le->setReadOnly( readonly_ );
+    if ( maxwidthchar_ > 0 )
+	// The frame and the style's text margins come on top of the text.
+	le->setMaximumWidth( le->fontMetrics().averageCharWidth()*maxwidthchar_
+			     + 12 );
     le->setPlaceholderText( uiQt::toQ(placeholder_) );
 }
 

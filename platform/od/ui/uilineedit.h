@@ -29,6 +29,9 @@ public:
     // field is not being edited, the whole text as the tool tip (paths).
     // Set before the field is shown.
     void		setElideMiddle( bool yn )	{ elidemiddle_ = yn; }
+    // No wider than this many characters (numbers); 0: as wide as the
+    // layout makes it.
+    void		setMaxWidthInChar( int n )	{ maxwidthchar_ = n; }
 
     Notifier<uiLineEdit> valueChanged;
     Notifier<uiLineEdit> returnPressed;
@@ -38,6 +41,7 @@ protected:
     bool		typedpending_ = false;	// typed, not yet notified
     bool		readonly_ = false;
     bool		elidemiddle_ = false;
+    int			maxwidthchar_ = 0;
     uiString		placeholder_;
     QWidget*		createView(QWidget*) override;
     void		syncView() override;
