@@ -187,12 +187,34 @@ inline mFFTInline Double1C load1( const std::complex<double>* p )
 inline mFFTInline void store1( std::complex<double>* p, Double1C v )
 { std::memcpy( static_cast<void*>(p), &v, sizeof(v) ); }
 
+/* Two complex doubles, one per vector, that go through the generic
+   butterfly together: twice the independent work per step of its loops. */
+struct Double2x
+{
+    Double1C	x_, y_;
+};
+
+inline mFFTInline Double2x operator+( Double2x a, Double2x b )
+{ return { a.x_ + b.x_, a.y_ + b.y_ }; }
+inline mFFTInline Double2x operator-( Double2x a, Double2x b )
+{ return { a.x_ - b.x_, a.y_ - b.y_ }; }
+inline mFFTInline Double2x& operator+=( Double2x& a, Double2x b )
+{ a = a + b; return a; }
+inline mFFTInline Double2x operator*( Double1C c, Double2x a )
+{ return { c * a.x_, c * a.y_ }; }
+
 inline mFFTInline Double1C conj1( Double1C v )
 { const Double1C sign = { 1., -1. }; return v * sign; }
 
 // (re, im) -> (im, re)
 inline mFFTInline Double1C swapParts1( Double1C v )
 { return __builtin_shufflevector( v, v, 1, 0 ); }
+
+inline mFFTInline Double2x minusI( Double2x a )
+{ return { minusI( a.x_ ), minusI( a.y_ ) }; }
+
+inline mFFTInline Double2x mulW( Double2x a, Double2x w )
+{ return { mulW( a.x_, w.x_ ), mulW( a.y_, w.y_ ) }; }
 
 template <class T>
 inline mFFTInline std::complex<T> mulW( const std::complex<T>& a,
@@ -556,12 +578,14 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 
 /* The p-point transform of any odd prime p (up to cMaxGeneric) in place,
    twiddled like the fixed ones: pairs r, p-r share their cosines and sines,
-   outputs k, p-k share their sums. roots[j] = e^(-2 pi i j/p). */
+   outputs k, p-k share their sums. cs[j], sn[j]: cos and sin of 2 pi j/p,
+   spread over the lanes of V once per stage, so the inner loop multiplies
+   straight from memory. */
 constexpr int cMaxGeneric = 127;
 
-template <bool Tr, class V, class T>
+template <bool Tr, class V, class C>
 inline mFFTInline void genericButterfly( V* a, const V* w, int p,
-					 const std::complex<T>* roots )
+					 const C* cosv, const C* sinv )
 {
     const int h = p / 2;
     if constexpr ( Tr )
@@ -577,16 +601,8 @@ inline mFFTInline void genericButterfly( V* a, const V* w, int p,
 	sum += cs[r];
     }
     a[0] = sum;
-    for ( int k=1; k<=h; k++ )
+    auto put = [&]( int k, V re, V im ) mFFTInline
     {
-	V re = a0, im = a0 - a0;
-	int rk = 0;
-	for ( int r=1; r<=h; r++ )
-	{
-	    rk += k; if ( rk >= p ) rk -= p;
-	    re += roots[rk].real() * cs[r];
-	    im -= roots[rk].imag() * sn[r];	// + sin * sn
-	}
 	a[k] = re + minusI(im);
 	a[p-k] = re - minusI(im);
 	if constexpr ( !Tr )
@@ -594,6 +610,36 @@ inline mFFTInline void genericButterfly( V* a, const V* w, int p,
 	    a[k] = mulW( a[k], w[k-1] );
 	    a[p-k] = mulW( a[p-k], w[p-k-1] );
 	}
+    };
+    // outputs k and k+1 together: four sums in flight, not two in a row
+    int k = 1;
+    for ( ; k+1<=h; k+=2 )
+    {
+	V re0 = a0, im0 = a0 - a0, re1 = a0, im1 = im0;
+	int rk0 = 0, rk1 = 0;
+	for ( int r=1; r<=h; r++ )
+	{
+	    rk0 += k; if ( rk0 >= p ) rk0 -= p;
+	    rk1 += k+1; if ( rk1 >= p ) rk1 -= p;
+	    re0 += cosv[rk0] * cs[r];
+	    im0 += sinv[rk0] * sn[r];
+	    re1 += cosv[rk1] * cs[r];
+	    im1 += sinv[rk1] * sn[r];
+	}
+	put( k, re0, im0 );
+	put( k+1, re1, im1 );
+    }
+    for ( ; k<=h; k++ )
+    {
+	V re = a0, im = a0 - a0;
+	int rk = 0;
+	for ( int r=1; r<=h; r++ )
+	{
+	    rk += k; if ( rk >= p ) rk -= p;
+	    re += cosv[rk] * cs[r];
+	    im += sinv[rk] * sn[r];
+	}
+	put( k, re, im );
     }
 }
 
@@ -606,6 +652,12 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 {
     typedef std::complex<T> Cplx;
     const int sm = s * m;
+    T cosv[cMaxGeneric], sinv[cMaxGeneric];
+    for ( int j=0; j<p; j++ )
+    {
+	cosv[j] = roots[j].real();
+	sinv[j] = -roots[j].imag();
+    }
     auto from = [=]( int q, int i, int r ) mFFTInline
     { return Tr ? q + s*(p*i + r) : q + s*i + r*sm; };
     auto to = [=]( int q, int i, int k ) mFFTInline
@@ -615,14 +667,19 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 	Cplx a[cMaxGeneric];
 	for ( int r=0; r<p; r++ )
 	    a[r] = x[from(q,i,r)];
-	genericButterfly<Tr,Cplx,T>( a, tw + (p-1)*i, p, roots );
+	genericButterfly<Tr>( a, tw + (p-1)*i, p, cosv, sinv );
 	for ( int k=0; k<p; k++ )
 	    y[to(q,i,k)] = a[k];
     };
 
     if constexpr ( std::is_same<T,float>::value )
     {
-	Float2C a[cMaxGeneric], w[cMaxGeneric];
+	Float2C a[cMaxGeneric], w[cMaxGeneric], cv[cMaxGeneric], sv[cMaxGeneric];
+	for ( int j=0; j<p; j++ )
+	{
+	    cv[j] = Float2C{ cosv[j], cosv[j], cosv[j], cosv[j] };
+	    sv[j] = Float2C{ sinv[j], sinv[j], sinv[j], sinv[j] };
+	}
 	if ( s == 1 && !Tr )
 	{
 	    int i = 0;
@@ -632,7 +689,7 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 		    a[r] = load2( x + i + r*m );
 		for ( int k=0; k<p-1; k++ )
 		    w[k] = loadPair( tw + (p-1)*i + k, tw + (p-1)*(i+1) + k );
-		genericButterfly<Tr,Float2C,T>( a, w, p, roots );
+		genericButterfly<Tr>( a, w, p, cv, sv );
 		for ( int k=0; k<p; k++ )
 		    storePair( y + p*i + k, y + p*(i+1) + k, a[k] );
 	    }
@@ -652,7 +709,7 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 		{
 		    for ( int r=0; r<p; r++ )
 			a[r] = load2( x + from(q,i,r) );
-		    genericButterfly<Tr,Float2C,T>( a, w, p, roots );
+		    genericButterfly<Tr>( a, w, p, cv, sv );
 		    for ( int k=0; k<p; k++ )
 			store2( y + to(q,i,k), a[k] );
 		}
@@ -663,20 +720,75 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
     }
     else
     {
-	Double1C a[cMaxGeneric], w[cMaxGeneric];
+	Double1C a[cMaxGeneric], w[cMaxGeneric], cv[cMaxGeneric], sv[cMaxGeneric];
+	for ( int j=0; j<p; j++ )
+	{
+	    cv[j] = Double1C{ cosv[j], cosv[j] };
+	    sv[j] = Double1C{ sinv[j], sinv[j] };
+	}
+	// two butterflies at a time, as the float lanes do
+	Double2x a2[cMaxGeneric], w2[cMaxGeneric];
+	if ( s == 1 && !Tr )
+	{
+	    int i = 0;
+	    for ( ; i+1<m; i+=2 )
+	    {
+		for ( int r=0; r<p; r++ )
+		    a2[r] = { load1( x + i + r*m ), load1( x + i+1 + r*m ) };
+		for ( int k=0; k<p-1; k++ )
+		    w2[k] = { load1( tw + (p-1)*i + k ),
+			      load1( tw + (p-1)*(i+1) + k ) };
+		genericButterfly<Tr>( a2, w2, p, cv, sv );
+		for ( int k=0; k<p; k++ )
+		{
+		    store1( y + p*i + k, a2[k].x_ );
+		    store1( y + p*(i+1) + k, a2[k].y_ );
+		}
+	    }
+	    for ( ; i<m; i++ )
+	    {
+		for ( int k=0; k<p-1; k++ )
+		    w[k] = load1( tw + (p-1)*i + k );
+		for ( int r=0; r<p; r++ )
+		    a[r] = load1( x + i + r*m );
+		genericButterfly<Tr>( a, w, p, cv, sv );
+		for ( int k=0; k<p; k++ )
+		    store1( y + p*i + k, a[k] );
+	    }
+	    return;
+	}
 	for ( int i=0; i<m; i++ )
 	{
 	    for ( int k=0; k<p-1; k++ )
+	    {
 		w[k] = load1( tw + (p-1)*i + k );
+		w2[k] = { w[k], w[k] };
+	    }
 	    for ( int q0=0; q0<s; q0+=blk )
-		for ( int q=q0; q<q0+act; q++ )
+	    {
+		const int qend = q0 + act;
+		int q = q0;
+		for ( ; q+1<qend; q+=2 )
+		{
+		    for ( int r=0; r<p; r++ )
+			a2[r] = { load1( x + from(q,i,r) ),
+				  load1( x + from(q+1,i,r) ) };
+		    genericButterfly<Tr>( a2, w2, p, cv, sv );
+		    for ( int k=0; k<p; k++ )
+		    {
+			store1( y + to(q,i,k), a2[k].x_ );
+			store1( y + to(q+1,i,k), a2[k].y_ );
+		    }
+		}
+		for ( ; q<qend; q++ )
 		{
 		    for ( int r=0; r<p; r++ )
 			a[r] = load1( x + from(q,i,r) );
-		    genericButterfly<Tr,Double1C,T>( a, w, p, roots );
+		    genericButterfly<Tr>( a, w, p, cv, sv );
 		    for ( int k=0; k<p; k++ )
 			store1( y + to(q,i,k), a[k] );
 		}
+	    }
 	}
     }
 }
@@ -695,7 +807,7 @@ void stage( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 
 /* Work units of a direct run: per sample and stage about the butterfly's
    real operations per point over those of radix 2 (measured close to it);
-   a generic prime p costs about 0.7 p. */
+   a generic prime p costs about 0.5 p. */
 inline double directCost( int n, std::vector<int>* radices=nullptr )
 {
     double cost = 0.;
@@ -723,7 +835,7 @@ inline double directCost( int n, std::vector<int>* radices=nullptr )
     {
 	if ( (long long)p*p > rest )
 	    p = rest;	// what is left is prime
-	take( p, 0.7 * p );
+	take( p, 0.5 * p );
     }
     return cost * n;
 }
