@@ -782,6 +782,20 @@ bool isPendingIn( const std::string& omf, const std::string& nm )
     return txt.find( "\n" + nr + ".Pending: " ) != std::string::npos;
 }
 
+// No process holds a lock on any of the files or folders.
+bool noneLocked( const std::vector<std::string>& paths )
+{
+    for ( const auto& path : paths )
+    {
+	const int fd = ::open( path.c_str(), O_RDONLY|O_CLOEXEC );
+	if ( fd < 0 ) continue;
+	const bool isfree = ::flock( fd, LOCK_EX|LOCK_NB ) == 0;
+	::close( fd );
+	if ( !isfree ) return false;
+    }
+    return true;
+}
+
 bool hasClaimFile( const std::string& dir, const std::string& fnm )
 {
     BufferStringSet nms;
@@ -886,17 +900,8 @@ protected:
     }
     bool locksFree() const
     {
-	const std::string paths[] = { survDir() + "/Seismics/.omf.lock",
-		survDir() + "/Surfaces/.omf.lock", root_ };
-	for ( const auto& path : paths )
-	{
-	    const int fd = ::open( path.c_str(), O_RDONLY|O_CLOEXEC );
-	    if ( fd < 0 ) continue;
-	    const bool isfree = ::flock( fd, LOCK_EX|LOCK_NB ) == 0;
-	    ::close( fd );
-	    if ( !isfree ) return false;
-	}
-	return true;
+	return noneLocked( { survDir() + "/Seismics/.omf.lock",
+			     survDir() + "/Surfaces/.omf.lock", root_ } );
     }
     static int endOf( pid_t pid, bool kill )
     {
@@ -1144,6 +1149,8 @@ INSTANTIATE_TEST_SUITE_P( Faults, MistieSetFailure, ::testing::Values(
     MistieFailCase{ "HorizonFolderReadOnly", {}, "Surfaces", "%S/Surfaces" },
     MistieFailCase{ "OutFolderInAMissingFolder", {"--out","%R/none/mis"},
 		    "the folder '%R/none' does not exist", nullptr },
+    MistieFailCase{ "OutFolderIsAFile", {"--out","%R/page.html"},
+		    "the output folder '%R/page.html' is not a folder", nullptr },
     MistieFailCase{ "PageIsTheCorrections",
 		    {"--dashboard","%R/mis/misties.miscor"},
 		    "would replace the output '%R/mis/misties.miscor'", nullptr },
@@ -1376,17 +1383,8 @@ TEST_F( Faults, MistieFolderIsClaimedByTheFirstRun )
 {
     auto locksFree = [this]
     {
-	const std::string paths[] = { survDir() + "/Seismics/.omf.lock",
-		survDir() + "/Surfaces/.omf.lock", root_, root_ + "/mis" };
-	for ( const auto& path : paths )
-	{
-	    const int fd = ::open( path.c_str(), O_RDONLY|O_CLOEXEC );
-	    if ( fd < 0 ) continue;
-	    const bool isfree = ::flock( fd, LOCK_EX|LOCK_NB ) == 0;
-	    ::close( fd );
-	    if ( !isfree ) return false;
-	}
-	return true;
+	return noneLocked( { survDir() + "/Seismics/.omf.lock",
+		survDir() + "/Surfaces/.omf.lock", root_, root_ + "/mis" } );
     };
     const Args runa = with( sMistieSet, {"--ref","Line A"} );
     const Args runb = with( sMistieSet, {"--ref","Line B"} );
