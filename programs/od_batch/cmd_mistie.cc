@@ -215,13 +215,19 @@ BufferString entryNames( const IOObjContext& ctxt )
 }
 
 
+BufferString absolutePath( const char* fnm )
+{
+    const FilePath fp( fnm );
+    return fp.isAbsolute() ? fp.fullPath()
+		: FilePath( File::getCurrentPath().buf(), fnm ).fullPath();
+}
+
+
 // The path as the file system resolves it, for telling two spellings of one
 // file apart from two files.
 BufferString resolvedPath( const char* fnm )
 {
-    const FilePath fp( fnm );
-    BufferString full = fp.isAbsolute() ? fp.fullPath()
-		: FilePath( File::getCurrentPath().buf(), fnm ).fullPath();
+    BufferString full = absolutePath( fnm );
     char* res = ::realpath( full.buf(), nullptr );
     if ( !res )
     {
@@ -410,8 +416,9 @@ bool MistieOutputSet::commit( const char* lockdir, BufferString& errmsg )
     {
 	const BufferString key( "", nrops++ );
 	jrnl.set( IOPar::compKey(key,"Kind"), kind );
-	jrnl.set( IOPar::compKey(key,"From"), from );
-	jrnl.set( IOPar::compKey(key,"To"), to );
+	// Completed by a run that may work in another folder
+	jrnl.set( IOPar::compKey(key,"From"), absolutePath(from) );
+	jrnl.set( IOPar::compKey(key,"To"), absolutePath(to) );
 	return key;
     };
     if ( seis_ )
