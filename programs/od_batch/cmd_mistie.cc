@@ -590,7 +590,9 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 		return 1;
 	    }
 	const BufferString pagedir = FilePath( page.buf() ).pathOnly();
-	if ( File::isDirectory(page.buf()) || !File::isDirectory(pagedir.buf()) )
+	const bool innewdir = newdir && pagedir == resolvedPath( dir );
+	if ( File::isDirectory(page.buf())
+	  || (!innewdir && !File::isDirectory(pagedir.buf())) )
 	{
 	    std::printf( "mistie: the dashboard page '%s' %s\n",
 			 opts.dashboard_.buf(),
@@ -599,7 +601,8 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 					"'").buf() );
 	    return 1;
 	}
-	writedirs.addIfNew( pagedir );
+	if ( !innewdir )
+	    writedirs.addIfNew( pagedir );
     }
     for ( const auto& wdir : writedirs )
 	if ( !File::isWritable(wdir.buf()) )
@@ -629,8 +632,16 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
 	return false;
     };
     const OutputClaim dirclaim( dir, opts.overwrite_, false );
-    PtrMan<OutputClaim> pageclaim = opts.dashboard_.isEmpty() ? nullptr
+    // The page may go into the new folder: claimed once that is made
+    const bool pageinnewdir = newdir && !opts.dashboard_.isEmpty()
+	&& FilePath(resolvedPath(opts.dashboard_).buf()).pathOnly()
+	   == resolvedPath( dir );
+    auto claimPage = [&]
+    {
+	return opts.dashboard_.isEmpty() ? nullptr
 		: new OutputClaim( opts.dashboard_, opts.overwrite_, false );
+    };
+    PtrMan<OutputClaim> pageclaim = pageinnewdir ? nullptr : claimPage();
     const OutputClaim seisclaim( ctxt2d, corrnm, opts.overwrite_ );
     PtrMan<OutputClaim> horclaim = hor
 		? new OutputClaim( ctxthor, corrhornm, opts.overwrite_ ) : nullptr;
@@ -664,6 +675,16 @@ int runMistieWorkflow( const char* seis2dnm, const char* horizonnm,
     {
 	std::printf( "mistie: cannot create the folder '%s'\n", dir.buf() );
 	return 1;
+    }
+    if ( pageinnewdir )
+    {
+	pageclaim = claimPage();
+	if ( !pageclaim->isOK() )
+	{
+	    std::printf( "mistie: %s\n", pageclaim->errMsg().buf() );
+	    File::removeDir( dir.buf() );
+	    return 1;
+	}
     }
     // What killed runs left beside the outputs and beside the claim
     writedirs.addIfNew( dir );
