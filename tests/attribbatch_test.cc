@@ -438,3 +438,16 @@ TEST_F( AttribBatch, LineNotInTheInput )
 		   {"line 'Line B' is not in the input 'Line A only'",
 		    "it has: Line A"} );
 }
+
+
+// Positions where an input has no data give no result: when none is left,
+// the run fails instead of writing an output without traces.
+TEST_F( AttribBatch, NoPositionWithData )
+{
+    const std::string wrote = expectWritten( {"DeltaCalc","--inl","100,101",
+	"--crl","300,301","-i","Gradient"}, "Corner" );
+    EXPECT_NE( wrote.find(": 4 traces"), std::string::npos ) << wrote;
+    expectRefused( {"TiltCalc","-i","Intercept","-i","Corner","--inl",
+		    "120,121"},
+		   {"None of the 82 position(s) asked for gave a result"} );
+}

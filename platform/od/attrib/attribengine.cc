@@ -527,6 +527,14 @@ bool Engine::doRun()
 	}
     }
     if ( !shouldContinue() ) return false;
+    // An output without a single trace is no result
+    if ( totalnr_ > 0 && nrfailed_ >= totalnr_ )
+    {
+	errmsg_ = uiString( BufferString("None of the ").add( totalnr_ )
+	    .add( " position(s) asked for gave a result: the input has no"
+		  " data there" ) );
+	return false;
+    }
     return sink_->finish( errmsg_ );
 }
 
