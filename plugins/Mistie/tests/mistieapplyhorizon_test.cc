@@ -93,6 +93,23 @@ TEST_F( MistieApplyHorizons, FailuresSaveNothing )
 			       corrFile(cor,"only2d.miscor") );
     EXPECT_FALSE( t3.execute() );
     EXPECT_FALSE( EM::EMM().loadIfNotFullyLoaded(out3d) );
+
+    // A shift beyond the survey's Z range is refused, naming file and entry
+    MistieCorrectionData far;
+    far.set( "Line B", 2500.f, 0.f, 1.f );
+    far.set( "3D", -1e5f, 0.f, 1.f );
+    const BufferString farfnm = corrFile( far, "far.miscor" );
+    MistieApplyToHorizon2D t2far( surv_->hor2dkey_, out2d, lines, farfnm );
+    EXPECT_FALSE( t2far.execute() );
+    EXPECT_NE( std::string(t2far.errMsg().buf()).find(BufferString("'",
+	       farfnm,"': entry 'Line B': the Z shift 2500 is beyond the "
+	       "trace").buf()), std::string::npos ) << t2far.errMsg().buf();
+    EXPECT_FALSE( EM::EMM().loadIfNotFullyLoaded(out2d) );
+    MistieApplyToHorizon3D t3far( surv_->hor3dkey_, out3d, farfnm );
+    EXPECT_FALSE( t3far.execute() );
+    EXPECT_NE( std::string(t3far.errMsg().buf()).find("entry 'Line B'"),
+	       std::string::npos ) << t3far.errMsg().buf();
+    EXPECT_FALSE( EM::EMM().loadIfNotFullyLoaded(out3d) );
 }
 
 
