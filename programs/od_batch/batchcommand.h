@@ -69,6 +69,11 @@ namespace Batch
 			~StopScope();
     };
 
+    // The path as the file system resolves it (links, "..", relative to the
+    // working folder; a file still to be made in its resolved folder), for
+    // telling two spellings of one file apart from two files.
+    BufferString	resolvedPath(const char* fnm);
+
     // Loads every plug-in: non-UI first, then UI (when asked).
     void		loadAllPlugins(bool withui);
     // Prints one row per plug-in: name, display name, type, version, result.

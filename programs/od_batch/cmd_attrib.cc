@@ -330,6 +330,19 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
 				 Desc::valueForm(*p).buf() ).getFullString();
 	    return false;
 	}
+	// A number at the host's undefined mark (1e30) or beyond would be
+	// taken for "not given" and computed with the default
+	const ValParam* vp = dynamic_cast<const ValParam*>( p );
+	for ( int iv=0; vp && vp->kind()!=ValParam::Text
+			&& iv<vp->nrValues(); iv++ )
+	    if ( vp->isUdf(iv) )
+	    {
+		const BufferString form( Desc::valueForm(*p),
+					 ", each below 1e30 in size" );
+		err = d.badValueMsg( key.buf(), val.buf(), form.buf() )
+			.getFullString();
+		return false;
+	    }
     }
     d.updateParams();
     if ( a.inputs_.size() != d.nrInputs() )
@@ -368,9 +381,10 @@ bool setSubselection( const Args& a, const TrcKeyZSampling& tkzs,
     if ( !a.z_.isEmpty() )
     {
 	double s0, s1, st;
-	if ( !parseRange(a.z_.buf(),s0,s1,st) )
+	if ( !parseRange(a.z_.buf(),s0,s1,st) || !mIsUdf(st) )
 	    { err = BufferString( "bad Z range ", a.z_.buf(),
-				  ": give numbers START,STOP" ); return false; }
+				  ": give numbers START,STOP (the Z step is"
+				  " the input's)" ); return false; }
 	if ( s0 > s1 )
 	    { err = BufferString( "--z ", a.z_.buf(), " is reversed: give the"
 				  " start first" ); return false; }
@@ -393,6 +407,19 @@ bool setSubselection( const Args& a, const TrcKeyZSampling& tkzs,
 	zrg.sort();
 	const double z0 = std::max( s0/f, double(zrg.start) );
 	const double z1 = std::min( s1/f, double(zrg.stop) );
+	// Between two samples of the input nothing is left either
+	const double zstep = tkzs.zsamp_.step > 0 ? tkzs.zsamp_.step
+						  : SI().zStep();
+	const double firstz = zrg.start + zstep
+		* std::ceil( (z0 - zrg.start) / zstep - 1e-3 );
+	if ( firstz > z1 + 1e-3*zstep )
+	{
+	    err = BufferString( "--z ", a.z_.buf(), " holds no sample of the"
+				" input (Z step " ).add( toString(float(zstep*f)) )
+		.add( " " ).add( SI().zDomain().unitStr() )
+		.add( "); nothing is left" );
+	    return false;
+	}
 	eng.setZRange( StepInterval<float>( float(z0), float(std::max(z0,z1)),
 					    SI().zStep() ) );
     }
@@ -420,6 +447,10 @@ bool setSubselection( const Args& a, const TrcKeyZSampling& tkzs,
 	return true;
     }
 
+    for ( int il=0; il<a.lines_.size(); il++ )
+	if ( a.lines_.indexOf(a.lines_.get(il).buf()) != il )
+	    { err = BufferString( "--line '", a.lines_.get(il).buf(), "' is"
+				  " given twice" ); return false; }
     for ( const auto& ln : a.lines_ )
     {
 	const Pos::GeomID g = Survey::GM().getGeomID( ln.buf() );

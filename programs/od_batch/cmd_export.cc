@@ -97,6 +97,30 @@ int runGisExport( const GisExportArgs& args )
 	std::printf( "export: no 3D horizon named %s\n", args.hor3d_.buf() );
 	return 1;
     }
+    // Every output place is checked before anything is written: one file
+    // cannot hold both, a folder is no output file, an append needs a file
+    if ( !args.gpkg_.isEmpty() && !args.tif_.isEmpty()
+      && Batch::resolvedPath(args.gpkg_) == Batch::resolvedPath(args.tif_) )
+    {
+	std::printf( "export: the GeoPackage and the GeoTIFF are both '%s';"
+		     " give them different names\n", args.tif_.buf() );
+	return 1;
+    }
+    for ( const BufferString* fnm : { &args.gpkg_, &args.tif_ } )
+	if ( !fnm->isEmpty() && File::isDirectory(fnm->buf()) )
+	{
+	    std::printf( "export: '%s' is a folder; give a file name\n",
+			 fnm->buf() );
+	    return 1;
+	}
+    if ( args.append_ && !args.gpkg_.isEmpty()
+      && !File::exists(args.gpkg_.buf()) )
+    {
+	std::printf( "export: '%s' does not exist; there is nothing to append"
+		     " to (leave out --append to make it)\n", args.gpkg_.buf() );
+	return 1;
+    }
+
     int res = 0;
     // New files are claimed before the work: a second run for one of them
     // is refused now. An append adds to what is there under the file's lock.

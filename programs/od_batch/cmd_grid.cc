@@ -5,9 +5,11 @@
 #include "envvars.h"
 #include "gridderrun.h"
 #include "ioman.h"
+#include "survinfo.h"
 #include "outputclaim.h"
 #include "ptrman.h"
 #include "task.h"
+#include <algorithm>
 #include <cstdio>
 
 /*
@@ -25,6 +27,45 @@ static int gridUsage()
 			  "[--overwrite] [--survey DATAROOT SURVEY]\n" );
     return 2;
 }
+
+/* A grid area given as ranges (scope Range) is cut to the survey's inlines
+   and crosslines, on its own step: nodes beyond the survey hold nothing and
+   a far range would ask for more memory than there is. Refused, naming the
+   key and its value, when nothing of the survey is left. */
+static bool clipToSurvey( IOPar& par, const char* fnm, BufferString& err )
+{
+    const char* def = orvGridder2D::sKeyGridDef();
+    int scope = -1;
+    par.get( IOPar::compKey(def,orvGridder2D::sKeyScopeType()), scope );
+    if ( scope != int(orvGridder2D::Range) )
+	return true;
+    for ( int dim=0; dim<2; dim++ )
+    {
+	const BufferString key = IOPar::compKey( def, dim
+		? TrcKeySampling::sKeyCrlRange() : TrcKeySampling::sKeyInlRange() );
+	int start, stop, step;
+	if ( !par.get(key,start,stop,step) || step < 1 )
+	    continue;
+	const StepInterval<int> avail = dim ? SI().crlRange(false)
+					    : SI().inlRange(false);
+	od_int64 first = start, last = std::min( stop, avail.stop );
+	if ( first < avail.start )
+	    first += ( (avail.start - first + step - 1) / step ) * od_int64(step);
+	if ( first > last )
+	{
+	    err = BufferString( "the key '", key, "' in '" ).add( fnm )
+		.add( "' has the value '" ).add( start ).add( "\t" ).add( stop )
+		.add( "\t" ).add( step ).add( "', which holds nothing of the"
+		" survey's " ).add( dim ? "crosslines" : "inlines" ).add( " (" )
+		.add( avail.start ).add( "-" ).add( avail.stop ).add( ")" );
+	    return false;
+	}
+	last = first + ( (last - first) / step ) * step;
+	par.set( key, int(first), int(last), step );
+    }
+    return true;
+}
+
 
 static int gridCmd( int argc, char** argv )
 {
@@ -91,7 +132,8 @@ static int gridCmd( int argc, char** argv )
 	return 1;
     }
     // The objects and lines named are looked up in the survey
-    if ( !orvGridding::checkPar(par,argv[1],errmsg) )
+    if ( !orvGridding::checkPar(par,argv[1],errmsg)
+      || !clipToSurvey(par,argv[1],errmsg) )
     {
 	std::fprintf( stderr, "grid: %s; nothing stored\n", errmsg.buf() );
 	return 1;

@@ -112,7 +112,7 @@ void printHorizon( const IOObj& obj )
 
 int infoCmd( int argc, char** argv )
 {
-    if ( argc < 3 )
+    if ( argc != 3 )
     {
 	std::fprintf( stderr, "Usage: od_batch info DATAROOT SURVEYDIR\n" );
 	return 2;

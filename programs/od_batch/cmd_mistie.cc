@@ -223,24 +223,7 @@ BufferString absolutePath( const char* fnm )
 }
 
 
-// The path as the file system resolves it, for telling two spellings of one
-// file apart from two files.
-BufferString resolvedPath( const char* fnm )
-{
-    BufferString full = absolutePath( fnm );
-    char* res = ::realpath( full.buf(), nullptr );
-    if ( !res )
-    {
-	const FilePath ffp( full.buf() );
-	res = ::realpath( ffp.pathOnly().buf(), nullptr );
-	if ( res )
-	    full = FilePath( res, ffp.fileName().buf() ).fullPath();
-    }
-    else
-	full = res;
-    std::free( res );
-    return full;
-}
+using Batch::resolvedPath;
 
 
 /* The outputs of one run: every file and both data-store objects are

@@ -4,6 +4,8 @@
 #include "childprocess.h"
 #include "envvars.h"
 #include "errmsg.h"
+#include "file.h"
+#include "filepath.h"
 #include "plugins.h"
 #include "progstart.h"
 #include "task.h"
@@ -31,6 +33,26 @@ void Batch::loadAllPlugins( bool withui )
     PIM().loadAuto( false, withui );
     PIM().loadAuto( true, withui );
 }
+
+BufferString Batch::resolvedPath( const char* fnm )
+{
+    const FilePath fp( fnm );
+    BufferString full = fp.isAbsolute() ? fp.fullPath()
+		: FilePath( File::getCurrentPath().buf(), fnm ).fullPath();
+    char* res = ::realpath( full.buf(), nullptr );
+    if ( !res )
+    {
+	const FilePath ffp( full.buf() );
+	res = ::realpath( ffp.pathOnly().buf(), nullptr );
+	if ( res )
+	    full = FilePath( res, ffp.fileName().buf() ).fullPath();
+    }
+    else
+	full = res;
+    std::free( res );
+    return full;
+}
+
 
 void Batch::printPluginTable()
 {
@@ -121,8 +143,14 @@ void Batch::handleStopSignals()
 	{ pthread_sigmask( SIG_UNBLOCK, &set, nullptr ); }
 }
 
-static int pluginsCmd( int, char** )
+static int pluginsCmd( int argc, char** argv )
 {
+    if ( argc > 1 )
+    {
+	std::fprintf( stderr, "plugins: unexpected '%s'; the command takes no"
+		      " arguments\n", argv[1] );
+	return 2;
+    }
     Batch::loadAllPlugins( true );
     Batch::printPluginTable();
     for ( const auto& d : PIM().getData() )

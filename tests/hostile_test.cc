@@ -1,0 +1,275 @@
+// Hostile and careless use of the real od_batch: each case is one run that
+// must end (bounded wait), with the status and the message expected, and
+// leave every file of the data root as it was when it is refused.
+
+#include "demosurvey.h"
+#include "file.h"
+#include "filepath.h"
+#include "ioman.h"
+#include "iopar.h"
+#include "ptrman.h"
+#include <gtest/gtest.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+const char* sSurv = "Hostile_Survey";
+typedef std::vector<std::string> Args;
+
+struct BatchRun
+{
+    bool	ended_ = false;
+    int		status_ = -1;
+    std::string	out_;
+};
+
+// "%R" stands for the data root.
+Args expand( const Args& args, const std::string& root )
+{
+    Args res;
+    for ( std::string a : args )
+    {
+	for ( size_t p; (p = a.find("%R")) != std::string::npos; )
+	    a.replace( p, 2, root );
+	res.push_back( a );
+    }
+    return res;
+}
+
+// The run is given a few minutes; one still going then is killed and told
+// as not ended.
+BatchRun runBatch( const Args& args )
+{
+    BatchRun run;
+    int fds[2];
+    if ( ::pipe(fds) != 0 ) return run;
+    const std::string prog = std::string( ORV_BIN_DIR ) + "/od_batch";
+    const pid_t pid = ::fork();
+    if ( pid == 0 )
+    {
+	::dup2( fds[1], 1 ); ::dup2( fds[1], 2 );
+	::close( fds[0] );
+	std::vector<char*> argv;
+	argv.push_back( const_cast<char*>(prog.c_str()) );
+	for ( const auto& a : args )
+	    argv.push_back( const_cast<char*>(a.c_str()) );
+	argv.push_back( nullptr );
+	::execv( prog.c_str(), argv.data() );
+	::_exit( 127 );
+    }
+    ::close( fds[1] );
+    const int maxpolls = 600;	// of half a second
+    int nrpolls = 0;
+    char buf[4096];
+    while ( true )
+    {
+	pollfd pfd{ fds[0], POLLIN, 0 };
+	const int nr = ::poll( &pfd, 1, 500 );
+	if ( nr == 0 && ++nrpolls >= maxpolls ) break;
+	if ( nr <= 0 ) continue;
+	const ssize_t nrread = ::read( fds[0], buf, sizeof(buf) );
+	if ( nrread <= 0 ) { run.ended_ = true; break; }
+	run.out_.append( buf, size_t(nrread) );
+    }
+    ::close( fds[0] );
+    if ( !run.ended_ ) ::kill( pid, SIGKILL );
+    int status = 0;
+    ::waitpid( pid, &status, 0 );
+    run.status_ = WIFEXITED(status) ? WEXITSTATUS(status)
+				    : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::string fileText( const std::string& fnm )
+{
+    std::ifstream strm( fnm, std::ios::binary );
+    std::stringstream ss;
+    ss << strm.rdbuf();
+    return ss.str();
+}
+
+// Every file below dir with its bytes (folders as names).
+void snapshot( const std::string& dir, std::map<std::string,std::string>& st )
+{
+    BufferStringSet nms;
+    File::listDir( dir.c_str(), nms );
+    for ( const auto& nm : nms )
+    {
+	const std::string full = dir + "/" + nm.buf();
+	if ( File::isDirectory(full.c_str()) )
+	    { st[full+"/"] = ""; snapshot( full, st ); }
+	else
+	    st[full] = fileText( full );
+    }
+}
+
+std::string changes( const std::map<std::string,std::string>& before,
+		     const std::map<std::string,std::string>& after )
+{
+    std::string res;
+    for ( const auto& it : before )
+    {
+	const auto ait = after.find( it.first );
+	if ( ait == after.end() ) res += " removed " + it.first;
+	else if ( ait->second != it.second ) res += " changed " + it.first;
+    }
+    for ( const auto& it : after )
+	if ( !before.count(it.first) ) res += " added " + it.first;
+    return res;
+}
+
+
+struct HostileCase
+{
+    const char*	name_;
+    Args	args_;
+    int		status_;	// expected
+    const char*	msg_;		// the output must hold it
+};
+
+// Runs that must be refused, naming the cause, with nothing written.
+const std::vector<HostileCase>& refusedCases()
+{
+    static const std::vector<HostileCase> cases = {
+	{ "ExportGpkgAndTifOneFile",
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/out/same",
+	   "--tif","%R/out/same","--horizon","Horizon 1","--overwrite"},
+	  1, "the GeoPackage and the GeoTIFF are both" },
+	{ "ExportGpkgAndTifOneFileSpelledTwice",
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/out/same",
+	   "--tif","%R/out/../out/./same","--horizon","Horizon 1"},
+	  1, "the GeoPackage and the GeoTIFF are both" },
+	{ "ExportGpkgIsAFolder",
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/out",
+	   "--overwrite"}, 1, "is a folder" },
+	{ "ExportTifIsAFolder",
+	  {"export","--dataroot","%R","--survey",sSurv,"--tif","%R/out",
+	   "--horizon","Horizon 1","--overwrite"}, 1, "is a folder" },
+	{ "ExportAppendToNoFile",
+	  {"export","--dataroot","%R","--survey",sSurv,"--gpkg",
+	   "%R/out/none.gpkg","--append"}, 1,
+	  "does not exist; there is nothing to append to" },
+	{ "AttribZWithStep",
+	  {"attrib","DeltaCalc","-i","Seismic","-o","Out","--z","0,100,8",
+	   "--survey","%R",sSurv}, 1, "the Z step is the input's" },
+	{ "AttribZBetweenSamples",
+	  {"attrib","DeltaCalc","-i","Seismic","-o","Out","--z","101,102",
+	   "--survey","%R",sSurv}, 1, "--z 101,102 holds no sample" },
+	{ "AttribValueAtUndefinedMark",
+	  {"attrib","MLVFilter","sdevs=1e30","-i","Seismic","-o","Out",
+	   "--survey","%R",sSurv}, 1, "'sdevs' = 1e30 is not allowed" },
+	{ "AttribStepoutBeyondUndefinedMark",
+	  {"attrib","TiltCalc","stepout=1e31,1","-i","Intercept","-i",
+	   "Gradient","-o","Out","--survey","%R",sSurv}, 1,
+	  "'stepout' = 1e31,1 is not allowed" },
+	{ "AttribGateAtUndefinedMark",
+	  {"attrib","CascadeCalc","gate=-1e30,1e30","-i","Seismic","-o","Out",
+	   "--survey","%R",sSurv}, 1, "below 1e30 in size" },
+	{ "AttribLineTwice",
+	  {"attrib","CascadeCalc","-i","Seismic 2D","-o","Out","--2d","--line",
+	   "Line A","--line","Line A","--survey","%R",sSurv}, 1,
+	  "--line 'Line A' is given twice" },
+	{ "GridRangeBeyondSurvey",
+	  {"grid","%R/outside.par","--output","Out","--survey","%R",sSurv}, 1,
+	  "holds nothing of the survey's inlines (100-140)" },
+	{ "InfoExtraArgument",
+	  {"info","%R",sSurv,"extra"}, 2, "Usage: od_batch info" },
+	{ "PluginsExtraArgument",
+	  {"plugins","extra"}, 2, "the command takes no arguments" },
+    };
+    return cases;
+}
+
+
+class Hostile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+	root_ = File::makeTempDir( "hostile" ).buf();
+	ASSERT_FALSE( root_.empty() );
+	Synth::DemoSetup su;
+	su.inlrg_ = StepInterval<int>( 100, 140, 1 );
+	su.crlrg_ = StepInterval<int>( 300, 340, 1 );
+	Synth::DemoSurvey demo( su );
+	ASSERT_TRUE( demo.build(root_.c_str(),sSurv) ) << demo.errMsg();
+	ASSERT_TRUE( File::createDir((root_+"/out").c_str()) );
+	std::ofstream( root_ + "/out/keep.txt" ) << "kept";
+	BufferString err;
+	ASSERT_TRUE( IOM().setSurvey(root_.c_str(),sSurv,err) ) << err;
+	PtrMan<IOObj> hor = IOM().getLocal( "Horizon 1",
+			EMHorizon3DTranslatorGroup::sGroupName() );
+	ASSERT_TRUE( hor );
+	horid_ = hor->key();
+    }
+    void TearDown() override
+    {
+	if ( !root_.empty() ) File::removeDir( root_.c_str() );
+    }
+    // A gridding by range of Horizon 1 into the given grid inlines.
+    void writeGridPar( const char* fnm, int first, int last )
+    {
+	IOPar par;
+	par.set( "Input.Version", "7.0.0" );
+	par.set( "Input.3DHorizonID", horid_ );
+	par.set( "Input.InlRange", 100, 140, 1 );
+	par.set( "Input.CrlRange", 300, 340, 1 );
+	par.set( "Input.ContourPolyNr", 0 );
+	par.set( "GridDef.Version", "7.0.0" );
+	par.set( "GridDef.ScopeType", 0 );
+	par.set( "GridDef.Type", "Range" );
+	par.set( "GridDef.InlRange", first, last, 1 );
+	par.set( "GridDef.CrlRange", 300, 340, 1 );
+	par.set( "GridDef.Method", "Nearest Neighbour" );
+	ASSERT_TRUE( par.write((root_+"/"+fnm).c_str(),nullptr) );
+    }
+
+    std::string root_;
+    MultiID	horid_;
+};
+
+} // namespace
+
+
+TEST_F( Hostile, RefusedRunsNameTheCauseAndWriteNothing )
+{
+    writeGridPar( "outside.par", 5000, 6000 );
+    if ( HasFatalFailure() ) return;
+    for ( const auto& cs : refusedCases() )
+    {
+	SCOPED_TRACE( cs.name_ );
+	std::map<std::string,std::string> before, after;
+	snapshot( root_, before );
+	const BatchRun run = runBatch( expand(cs.args_,root_) );
+	ASSERT_TRUE( run.ended_ ) << run.out_;
+	EXPECT_EQ( run.status_, cs.status_ ) << run.out_;
+	EXPECT_NE( run.out_.find(cs.msg_), std::string::npos ) << run.out_;
+	snapshot( root_, after );
+	EXPECT_EQ( changes(before,after), "" ) << run.out_;
+    }
+}
+
+
+// A grid area far beyond the survey is cut to it: the stored horizon holds
+// the survey's nodes, not billions of empty ones.
+TEST_F( Hostile, GridAreaIsCutToTheSurvey )
+{
+    writeGridPar( "far.par", -2000000000, 2000000000 );
+    if ( HasFatalFailure() ) return;
+    const BatchRun run = runBatch( expand({"grid","%R/far.par","--output",
+			"Cut","--survey","%R",sSurv},root_) );
+    ASSERT_TRUE( run.ended_ ) << run.out_;
+    EXPECT_EQ( run.status_, 0 ) << run.out_;
+    EXPECT_NE( run.out_.find("inlines 100-140 step 1, crosslines 300-340"
+			     " step 1"), std::string::npos ) << run.out_;
+}
