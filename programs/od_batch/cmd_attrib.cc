@@ -447,10 +447,6 @@ bool setSubselection( const Args& a, const TrcKeyZSampling& tkzs,
 	return true;
     }
 
-    for ( int il=0; il<a.lines_.size(); il++ )
-	if ( a.lines_.indexOf(a.lines_.get(il).buf()) != il )
-	    { err = BufferString( "--line '", a.lines_.get(il).buf(), "' is"
-				  " given twice" ); return false; }
     for ( const auto& ln : a.lines_ )
     {
 	const Pos::GeomID g = Survey::GM().getGeomID( ln.buf() );
