@@ -1472,3 +1472,69 @@ TEST_F( Faults, MistieFolderIsClaimedByTheFirstRun )
 	EXPECT_FALSE( hasClaimFile(root_,"") );
     }
 }
+
+
+namespace
+{
+// Every path below dir with its size (folders: -1), sorted.
+void listTree( const std::string& dir, std::vector<std::string>& res )
+{
+    BufferStringSet nms;
+    File::listDir( dir.c_str(), nms );
+    for ( const auto& nm : nms )
+    {
+	const std::string full = dir + "/" + nm.buf();
+	const bool isdir = File::isDirectory( full.c_str() );
+	res.push_back( full + " " + std::to_string(isdir ? -1
+				: File::getFileSize(full.c_str())) );
+	if ( isdir ) listTree( full, res );
+    }
+}
+
+struct DemoCase
+{
+    const char*	name_;
+    const char*	file_;		// made in the folder; null: the folder is
+				// a file itself
+    const char*	msg_;
+};
+}
+
+class DemoFolder : public Faults,
+		   public ::testing::WithParamInterface<DemoCase> {};
+
+TEST_P( DemoFolder, ThatIsNotNewOrEmptyIsRefusedUntouched )
+{
+    const DemoCase& dc = GetParam();
+    const std::string dir = root_ + "/demo";
+    if ( dc.file_ )
+    {
+	ASSERT_TRUE( File::createDir(dir.c_str()) );
+	const std::string fnm = dir + "/" + dc.file_;
+	if ( fnm.back() == '/' )
+	    ASSERT_TRUE( File::createDir(fnm.c_str()) );
+	else
+	    std::ofstream( fnm ) << "mine";
+    }
+    else
+	std::ofstream( dir ) << "mine";
+    std::vector<std::string> before, after;
+    listTree( root_, before );
+    const std::string content = fileText( dc.file_ ? dir + "/" + dc.file_
+						   : dir );
+    const BatchRun run = batch( {"demo",dir} );
+    EXPECT_EQ( run.status_, 1 ) << run.out_;
+    EXPECT_NE( run.out_.find("'" + dir + "' " + dc.msg_), std::string::npos )
+	<< run.out_;
+    listTree( root_, after );
+    EXPECT_EQ( after, before );
+    EXPECT_EQ( fileText(dc.file_ ? dir + "/" + dc.file_ : dir), content );
+}
+
+INSTANTIATE_TEST_SUITE_P( Folders, DemoFolder, ::testing::Values(
+    DemoCase{ "WithAFile", "notes.txt", "exists and is not empty" },
+    DemoCase{ "WithAHiddenFile", ".keep", "exists and is not empty" },
+    DemoCase{ "WithAFolder", "Demo_Survey/", "exists and is not empty" },
+    DemoCase{ "IsAFile", nullptr, "exists and is not a folder" } ),
+    []( const ::testing::TestParamInfo<DemoCase>& i )
+    { return std::string( i.param.name_ ); } );

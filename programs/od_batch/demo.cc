@@ -15,6 +15,24 @@ static int demoCmd( int argc, char** argv )
     if ( argc > 1 )
     {
 	ctxt.dataroot_ = argv[1];
+	// Nothing is written into a folder that holds something already
+	const char* why = nullptr;
+	if ( File::exists(argv[1]) )
+	{
+	    BufferStringSet present;
+	    File::listDir( argv[1], present );
+	    if ( !File::isDirectory(argv[1]) )
+		why = "exists and is not a folder";
+	    else if ( !File::isReadable(argv[1]) )
+		why = "exists and cannot be read";
+	    else if ( !present.isEmpty() )
+		why = "exists and is not empty; give a new or empty folder";
+	}
+	if ( why )
+	{
+	    std::fprintf( stderr, "demo: '%s' %s\n", argv[1], why );
+	    return 1;
+	}
 	if ( !File::createDir(ctxt.dataroot_.buf()) )
 	{
 	    std::fprintf( stderr, "demo: cannot create '%s'\n", argv[1] );
