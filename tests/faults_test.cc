@@ -1538,3 +1538,185 @@ INSTANTIATE_TEST_SUITE_P( Folders, DemoFolder, ::testing::Values(
     DemoCase{ "IsAFile", nullptr, "exists and is not a folder" } ),
     []( const ::testing::TestParamInfo<DemoCase>& i )
     { return std::string( i.param.name_ ); } );
+
+
+namespace
+{
+// One change to a survey's index: a line starting so replaced (or removed
+// when 'by_' is empty; "%ID0" stands for the ID of entry 0), or the data
+// file of the entry named removed.
+struct IndexDamage
+{
+    const char*	name_;
+    const char*	line_;
+    const char*	by_;
+    const char*	nodata_;	// its data file is removed
+    const char*	msg_;		// null: no message about the index
+    const char*	kept_;		// still listed
+};
+
+std::string indexValue( const std::string& txt, const std::string& key )
+{
+    const size_t p = txt.find( "\n" + key + ": " );
+    if ( p == std::string::npos ) return std::string();
+    const size_t vb = p + key.size() + 3;
+    return txt.substr( vb, txt.find('\n',vb) - vb );
+}
+}
+
+class DamagedIndex : public Faults,
+		     public ::testing::WithParamInterface<IndexDamage> {};
+
+TEST_P( DamagedIndex, IsToldNamingTheFileAndLineAndTheRestIsRead )
+{
+    const IndexDamage& id = GetParam();
+    const std::string omf = survDir() + "/Seismics/.omf";
+    std::string txt = fileText( omf );
+    ASSERT_NE( txt.find("\nHeader checksum: "), std::string::npos )
+	<< "an index is written with its checksum";
+    int lnr = 0;
+    if ( id.line_ )
+    {
+	const size_t p = txt.find( std::string("\n") + id.line_ );
+	ASSERT_NE( p, std::string::npos ) << id.line_;
+	lnr = int( std::count(txt.begin(),txt.begin()+long(p)+1,'\n') ) + 1;
+	std::string by( id.by_ );
+	const size_t idp = by.find( "%ID0" );
+	if ( idp != std::string::npos )
+	    by.replace( idp, 4, indexValue(txt,"0.ID") );
+	const size_t eol = txt.find( '\n', p+1 );
+	if ( by.empty() )
+	    txt.erase( p+1, eol-p );
+	else
+	    txt.replace( p+1, eol-p-1, by );
+	std::ofstream( omf, std::ios::binary|std::ios::trunc ) << txt;
+    }
+    if ( id.nodata_ )
+    {
+	const size_t p = txt.find( std::string(".Name: ") + id.nodata_ + "\n" );
+	ASSERT_NE( p, std::string::npos );
+	const size_t lstart = txt.rfind( '\n', p );
+	const std::string nr = txt.substr( lstart+1, p-lstart-1 );
+	const std::string data = survDir() + "/Seismics/"
+			       + indexValue( txt, nr + ".File" );
+	ASSERT_TRUE( File::exists(data.c_str()) ) << data;
+	if ( File::isDirectory(data.c_str()) )
+	    ASSERT_TRUE( File::removeDir(data.c_str()) );
+	else
+	    ASSERT_TRUE( File::remove(data.c_str()) );
+	// The entry's first line
+	const size_t first = txt.find( "\n" + nr + "." );
+	lnr = int( std::count(txt.begin(),txt.begin()+long(first)+1,'\n') )
+	    + 1;
+    }
+
+    int status = -1;
+    const std::string listing = info( &status );
+    if ( id.msg_ )
+    {
+	EXPECT_NE( status, 0 ) << listing;
+	const size_t p = listing.find( id.msg_ );
+	ASSERT_NE( p, std::string::npos ) << listing;
+	const size_t lstart = listing.rfind( '\n', p ) + 1;
+	const std::string msg = listing.substr( lstart,
+					listing.find('\n',p) - lstart );
+	EXPECT_NE( msg.find(omf), std::string::npos ) << msg;
+	if ( lnr > 0 && std::string(id.msg_).find("checksum")
+			== std::string::npos )
+	    EXPECT_NE( msg.find("line " + std::to_string(lnr)),
+		       std::string::npos ) << msg;
+    }
+    else
+    {
+	EXPECT_EQ( status, 0 ) << listing;
+	EXPECT_EQ( listing.find(omf), std::string::npos ) << listing;
+    }
+    EXPECT_NE( infoLine(listing,id.kept_), "<absent>" ) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P( Damages, DamagedIndex, ::testing::Values(
+    IndexDamage{ "LineThatDoesNotParse", "1.Name:", "1.Name Intercept",
+	nullptr, "does not parse (no key separator)", "Seismic 'Seismic':" },
+    IndexDamage{ "DuplicateID", "1.ID:", "1.ID: %ID0", nullptr, "used twice",
+	"Seismic 'Seismic':" },
+    IndexDamage{ "IDOutOfRange", "1.ID:", "1.ID: 2147483647", nullptr,
+	"out of range", "Seismic 'Seismic':" },
+    IndexDamage{ "EntryNumberOutOfRange", "1.Translator:",
+	"12345678901.Translator: CBVS", nullptr, "belongs to no entry",
+	"Seismic 'Seismic':" },
+    IndexDamage{ "MissingDataFile", nullptr, nullptr, "Intercept",
+	"is missing", "Seismic 'Seismic':" },
+    IndexDamage{ "EditedAfterItsChecksum", "0.Name:", "0.Name: Seismic edited",
+	nullptr, "does not match its checksum", "Seismic 'Seismic edited':" },
+    IndexDamage{ "OldWithoutChecksum", "Header checksum:", "", nullptr,
+	nullptr, "Seismic 'Intercept':" } ),
+    []( const ::testing::TestParamInfo<IndexDamage>& i )
+    { return std::string( i.param.name_ ); } );
+
+
+namespace
+{
+struct TempCase
+{
+    const char*	name_;
+    const char*	dir_;		// where the leftovers are put
+    Args	run_;		// writes into that folder
+};
+
+int deadPid()
+{
+    const pid_t pid = ::fork();
+    if ( pid == 0 ) ::_exit( 0 );
+    int status = 0;
+    ::waitpid( pid, &status, 0 );
+    return int( pid );
+}
+}
+
+class LeftTemps : public Faults,
+		  public ::testing::WithParamInterface<TempCase> {};
+
+TEST_P( LeftTemps, OfDeadWritersGoAtTheNextWriteThoseOfLiveOnesStay )
+{
+    const TempCase& tc = GetParam();
+    const std::string dir = expand( {tc.dir_}, root_ )[0];
+    ASSERT_TRUE( File::createDir(dir.c_str()) );
+    const int dead = deadPid();
+    ASSERT_FALSE( File::isProcessAlive(dead) );
+    const std::string live = std::to_string( ::getpid() );
+    const std::string deadnm = std::to_string( dead );
+    const std::vector<std::string> gone = {
+	dir + "/.other.dat." + deadnm + ".0.tmp",
+	dir + "/.other.gpkg." + deadnm + ".1.tmp-journal",
+	dir + "/.lines." + deadnm + ".2.tmp" };		// a folder
+    const std::vector<std::string> kept = {
+	dir + "/.other.dat." + live + ".0.tmp",
+	dir + "/.lines." + live + ".2.tmp" };
+    for ( const auto& fnm : { gone[0], gone[1], kept[0] } )
+	std::ofstream( fnm ) << "partial";
+    for ( const auto& fnm : { gone[2], kept[1] } )
+    {
+	ASSERT_TRUE( File::createDir(fnm.c_str()) );
+	std::ofstream( fnm + "/part" ) << "partial";
+    }
+    const BatchRun run = batch( tc.run_ );
+    ASSERT_EQ( run.status_, 0 ) << run.out_;
+    for ( const auto& fnm : gone )
+	EXPECT_FALSE( File::exists(fnm.c_str()) ) << fnm;
+    for ( const auto& fnm : kept )
+	EXPECT_TRUE( File::exists(fnm.c_str()) ) << fnm;
+    EXPECT_TRUE( File::exists((kept[1]+"/part").c_str()) );
+}
+
+INSTANTIATE_TEST_SUITE_P( Folders, LeftTemps, ::testing::Values(
+    TempCase{ "DataStoreFolder", "%S/Seismics",
+	{"attrib","DeltaCalc","-i","Seismic","-o","T","--survey","%R",sSurv} },
+    TempCase{ "GeoPackageFolder", "%R/gis",
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/gis/t.gpkg"} },
+    TempCase{ "GeoTiffFolder", "%R/gis",
+	{"export","--dataroot","%R","--survey",sSurv,"--tif","%R/gis/t.tif"} },
+    TempCase{ "MistieFolder", "%R/mis",
+	{"mistie","--dataroot","%R","--survey",sSurv,"--no3d","--out",
+	 "%R/mis"} } ),
+    []( const ::testing::TestParamInfo<TempCase>& i )
+    { return std::string( i.param.name_ ); } );

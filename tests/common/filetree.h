@@ -50,7 +50,9 @@ inline FileTree withoutIds( FileTree files )
 	    size_t end = f.second.find( '\n', pos );
 	    end = end == std::string::npos ? f.second.size() : end+1;
 	    const std::string line = f.second.substr( pos, end-pos );
-	    if ( line.rfind("Next ID: ",0) != 0 )
+	    // An index's checksum covers its Next ID
+	    if ( line.rfind("Next ID: ",0) != 0
+	      && line.rfind("Header checksum: ",0) != 0 )
 		kept += line;
 	    pos = end;
 	}

@@ -19,6 +19,7 @@ BufferString tempNameBeside( const char* fnm )
 {
     static std::atomic<int> counter( 0 );
     const FilePath fp( fnm ? fnm : "" );
+    removeStaleTemps( fp.pathOnly().isEmpty() ? "." : fp.pathOnly().buf() );
     return FilePath( fp.pathOnly().buf(),
 	BufferString(".",fp.fileName().buf(),".").add(int(::getpid()))
 		.add(".").add(counter++).add(".tmp").buf() ).fullPath();

@@ -68,13 +68,12 @@ bool ObjFile::checkHeaderText( std::string& text, bool required,
     std::string sumtxt = text.substr( sumpos+key.size(),
 				      endpos-1-(sumpos+key.size()) );
     if ( !sumtxt.empty() && sumtxt.back() == '\r' ) sumtxt.pop_back();
-    if ( sumtxt != hexText(ObjFile::checksum(text.data(),sumpos)).stdStr() )
-    {
-	err = "the file is damaged (header checksum mismatch)";
-	return false;
-    }
+    const bool match =
+	sumtxt == hexText(ObjFile::checksum(text.data(),sumpos)).stdStr();
     text.erase( sumpos, endpos-sumpos );
-    return true;
+    if ( !match )
+	err = "the file is damaged (header checksum mismatch)";
+    return match;
 }
 
 bool ObjFile::write( const char* fnm, const char* type, const IOPar& hdrin,

@@ -27,7 +27,7 @@ namespace ObjFile
 
     // Header text ending in "#end\n": a "Header checksum" line goes in
     // before the end marker; the check compares it (absent: 'required'
-    // decides) and removes it from the text.
+    // decides) and removes it from the text, on a mismatch too.
     mGlobal(Geo) bool sealHeaderText(std::string&);
     mGlobal(Geo) const char* sKeyHeaderChecksum();
     mGlobal(Geo) bool checkHeaderText(std::string&,bool required,

@@ -1,5 +1,6 @@
 #include "ioman.h"
 #include "envvars.h"
+#include "emobjfile.h"
 #include "errmsg.h"
 #include "file.h"
 #include "filelock.h"
@@ -184,6 +185,58 @@ static bool isEntryNumber( const char* txt, int& nr )
     return true;
 }
 
+// The lines of an index that does not parse as a whole, one at a time:
+// what parses goes into iop, the rest is told with its line number.
+static void readLines( const std::string& text, const char* omf, IOPar& iop,
+		       BufferStringSet& problems )
+{
+    size_t pos = 0;
+    int lnr = 0;
+    bool ended = false;
+    while ( pos < text.size() )
+    {
+	lnr++;
+	size_t eol = text.find( '\n', pos );
+	const bool complete = eol != std::string::npos;
+	if ( !complete ) eol = text.size();
+	std::string line = text.substr( pos, eol-pos );
+	pos = eol + 1;
+	if ( !line.empty() && line.back() == '\r' ) line.pop_back();
+	if ( lnr == 1 && line.rfind("#IOPar",0) == 0 )
+	    continue;
+	if ( ended )
+	{
+	    if ( !line.empty() )
+		problems.add( BufferString("IOMan - line ",lnr," of '")
+			.add(omf).add("' follows the end marker") );
+	    continue;
+	}
+	if ( line == "#end" && complete )
+	    { ended = true; continue; }
+	if ( !complete )
+	{
+	    problems.add( BufferString("IOMan - line ",lnr," of '").add(omf)
+		    .add("' is cut off (the index is truncated)") );
+	    break;
+	}
+	IOPar one;
+	if ( !one.fromFileText((line+"\n#end\n").c_str(),nullptr,false) )
+	{
+	    BufferString why( one.errMsg() );
+	    why.replace( "IOPar::read - ", "" );
+	    why.replace( " at line 1", "" );
+	    problems.add( BufferString("IOMan - line ",lnr," of '").add(omf)
+		    .add("' does not parse (").add(why).add(")") );
+	    continue;
+	}
+	for ( int idx=0; idx<one.size(); idx++ )
+	    iop.add( one.getKey(idx).buf(), one.getValue(idx).buf() );
+    }
+    if ( !ended && lnr > 0 )
+	problems.add( BufferString("IOMan - the entry index '",omf,
+				   "' is damaged: it has no end marker") );
+}
+
 void IOMan::readIndex( int grpid, Dir& dir ) const
 {
     dir = Dir();
@@ -191,22 +244,82 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
     const BufferString omf = indexPath( grpid );
     getStamp( omf.buf(), dir.stamp_ );
     if ( dir.stamp_[0] < 0 ) return;	// a folder without objects yet
+    BufferString content;
     IOPar iop;
-    if ( !iop.read(omf.buf(),sKeyOmfType,true) )
+    if ( !File::getContent(omf.buf(),content)
+      || int(std::strlen(content.buf())) != content.size()
+      || !content.startsWith(BufferString("#IOPar ",sKeyOmfType).buf()) )
     {
+	// Not an index at all: nothing of it is used
+	iop.read( omf.buf(), sKeyOmfType, true );
 	dir.unreadable_ = true;
 	dir.problems_.add( BufferString("IOMan - the entry index '",omf,
 				"' is damaged and is not used: ")
 			   .add(iop.errMsg()) );
+	dir.whyunreadable_ = dir.problems_.last();
 	return;
     }
+    std::string text( content.buf() );
+    // Indexes written before the checksum have none.
+    BufferString sumerr;
+    if ( !ObjFile::checkHeaderText(text,false,sumerr)
+      && sumerr.contains("mismatch") )
+	dir.problems_.add( BufferString("IOMan - the entry index '",omf,
+		"' does not match its checksum: it was changed outside the data"
+		" store or is damaged; it is read where it parses") );
+    if ( !iop.fromFileText(text.c_str(),sKeyOmfType,true,omf.buf()) )
+    {
+	// Read where it parses; a change would lose what does not
+	BufferStringSet lineprobs;
+	readLines( text, omf.buf(), iop, lineprobs );
+	for ( auto& msg : lineprobs )
+	    msg.add( "; the index is not changed until it is mended" );
+	dir.problems_.add( lineprobs );
+	dir.unreadable_ = true;
+	if ( !lineprobs.isEmpty() )
+	    dir.whyunreadable_ = lineprobs.get( 0 );
+    }
+
+    // Line numbers only for what is told: found once, when needed.
+    std::map<std::string,int> firstlines;
+    auto lineOf = [&text,&firstlines]( const std::string& key )
+    {
+	if ( firstlines.empty() )
+	{
+	    int lnr = 0;
+	    for ( size_t pos=0; pos<text.size(); )
+	    {
+		lnr++;
+		size_t eol = text.find( '\n', pos );
+		if ( eol == std::string::npos ) eol = text.size();
+		const size_t colon = text.find( ':', pos );
+		if ( colon < eol )
+		    firstlines.emplace( text.substr(pos,colon-pos), lnr );
+		const size_t dot = text.find( '.', pos );
+		if ( dot < eol )
+		    firstlines.emplace( text.substr(pos,dot-pos+1), lnr );
+		pos = eol + 1;
+	    }
+	}
+	auto it = firstlines.find( key );
+	return it == firstlines.end() ? 0 : it->second;
+    };
+    auto lineTxt = [&lineOf]( const std::string& key )
+    {
+	const int lnr = lineOf( key );
+	return lnr > 0 ? BufferString( " (line ", lnr, ")" ) : BufferString();
+    };
+
     if ( iop.hasKey(sKeyNextID) && (!iop.get(sKeyNextID,dir.nextid_)
 				    || dir.nextid_ < 1) )
     {
 	dir.unreadable_ = true;
 	dir.problems_.add( BufferString("IOMan - the entry index '",omf,
 		"' is damaged: '",sKeyNextID,"' is '")
-		.add(iop.find(sKeyNextID)).add("'; it is not changed") );
+		.add(iop.find(sKeyNextID)).add("'")
+		.add(lineTxt(sKeyNextID)).add("; it is not changed") );
+	if ( dir.whyunreadable_.isEmpty() )
+	    dir.whyunreadable_ = dir.problems_.last();
     }
 
     // One pass over the lines: every change reads the whole index.
@@ -214,7 +327,8 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
     for ( int idx=0; idx<iop.size(); idx++ )
     {
 	const BufferString& key = iop.getKey( idx );
-	if ( key == sKeyNextID ) continue;
+	if ( key == sKeyNextID || key == ObjFile::sKeyHeaderChecksum() )
+	    continue;
 	const char* dot = std::strchr( key.buf(), '.' );
 	int nr = -1;
 	if ( dot && isEntryNumber(std::string(key.buf(),dot).c_str(),nr) )
@@ -224,10 +338,11 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	}
 	dir.extra_.add( key.buf(), iop.getValue(idx).buf() );
 	dir.problems_.add( BufferString("IOMan - line '",key,"' of '")
-		.add(omf).add("' belongs to no entry; it is kept as it is") );
+		.add(omf).add("'").add(lineTxt(key.stdStr()))
+		.add(" belongs to no entry; it is kept as it is") );
     }
 
-    std::set<int> ids;
+    std::map<int,int> ids;	// ID, entry number
     for ( const auto& block : blocks )
     {
 	const int nr = block.first;
@@ -238,9 +353,11 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	if ( !hasid )
 	    why = "no valid ID";
 	else if ( e.objid_ < 1 || e.objid_ > maxObjectID() )
-	    why = BufferString( "ID ", e.objid_, " out of range" );
+	    why = BufferString( "ID ", e.objid_, " out of range 1-" )
+		    .add( maxObjectID() );
 	else if ( ids.count(e.objid_) )
-	    why = BufferString( "ID ", e.objid_, " used twice" );
+	    why = BufferString( "ID ", e.objid_, " used twice, also by entry " )
+		    .add( ids[e.objid_] );
 	if ( why.isEmpty() && (!sub->get("Name",e.name_) || e.name_.isEmpty()) )
 	    why = "no name";
 	if ( why.isEmpty() && (!sub->get("Group",e.group_)
@@ -250,11 +367,12 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	    why = "no translator";
 	if ( why.isEmpty() && (!sub->get("File",e.fnm_) || e.fnm_.isEmpty()) )
 	    why = "no file name";
+	const std::string nrkey = std::to_string( nr ) + ".";
 	if ( !why.isEmpty() )
 	{
 	    BufferString nm; sub->get( "Name", nm );
 	    BufferString msg( "IOMan - entry ", nr, " of '" );
-	    msg.add( omf ).add( "'" );
+	    msg.add( omf ).add( "'" ).add( lineTxt(nrkey) );
 	    if ( !nm.isEmpty() ) msg.add( " ('" ).add( nm ).add( "')" );
 	    msg.add( " is damaged (" ).add( why )
 	       .add( "); it is left out and kept as it is" );
@@ -267,7 +385,16 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	PtrMan<IOPar> pars = sub->subselect( "Pars" );
 	e.pars_ = *pars;
 	sub->get( sKeyPending, e.writers_ );
-	ids.insert( e.objid_ );
+	ids[e.objid_] = nr;
+	// Complete entries have their data; pending ones get it later.
+	if ( e.writers_.isEmpty() && !hasData(grpid,e) )
+	{
+	    PtrMan<IOObj> obj = toIOObj( grpid, e );
+	    dir.problems_.add( BufferString("IOMan - entry ",nr," of '")
+		.add(omf).add("'").add(lineTxt(nrkey)).add(" ('")
+		.add(e.name_).add("'): its data file '")
+		.add(obj->mainFileName()).add("' is missing") );
+	}
 	dir.entries_.push_back( e );
     }
 }
@@ -316,10 +443,14 @@ bool IOMan::writeIndex( int grpid, const Dir& dir ) const
     for ( int idx=0; idx<dir.extra_.size(); idx++ )
 	iop.add( dir.extra_.getKey(idx).buf(), dir.extra_.getValue(idx).buf() );
     const BufferString omf = indexPath( grpid );
-    if ( !iop.write(omf.buf(),sKeyOmfType) )
+    // The checksum tells an index changed outside the data store.
+    std::string text = iop.toFileText( sKeyOmfType ).stdStr();
+    ObjFile::sealHeaderText( text );
+    BufferString err;
+    if ( !File::writeAtomic(omf.buf(),text.data(),od_int64(text.size()),err) )
     {
 	errmsg_ = BufferString( "IOMan - cannot write the entry index '", omf,
-				"': " ).add( iop.errMsg() );
+				"': " ).add( err );
 	return false;
     }
     return true;
@@ -381,7 +512,8 @@ bool IOMan::changeDir( int grpid, const std::function<bool(Dir&)>& change )
     readIndex( grpid, fresh );
     if ( fresh.unreadable_ )
     {
-	errmsg_ = fresh.problems_.isEmpty() ? BufferString("IOMan - damaged"
+	errmsg_ = !fresh.whyunreadable_.isEmpty() ? fresh.whyunreadable_
+		: fresh.problems_.isEmpty() ? BufferString("IOMan - damaged"
 		" entry index") : fresh.problems_.get( 0 );
 	return false;
     }

@@ -96,6 +96,7 @@ protected:
 	IOPar		extra_;		// lines of no entry, kept as read
 	BufferStringSet	problems_;
 	bool		unreadable_ = false;	// refuses changes
+	BufferString	whyunreadable_;
 	od_int64	nextid_ = 1;
 	std::vector<int> damagedids_;
     };
