@@ -1025,6 +1025,8 @@ INSTANTIATE_TEST_SUITE_P( Outputs, ClaimedOutput, ::testing::Values(
 	{Probe::FileBytes,"%R/%N.tif"}, "%R", "exists" } ),
     []( const ::testing::TestParamInfo<ClaimRunCase>& i )
     { return std::string( i.param.name_ ); } );
+
+
 // The mistie run's outputs as one set: the ties, corrections and corrected
 // ties, the dashboard page, the corrected data set and horizon.
 namespace
