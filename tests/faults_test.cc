@@ -3,6 +3,7 @@
 // while each kind of output is written, a full disk, existing outputs, and
 // damaged index, survey and geometry files.
 
+#include "deadpid.h"
 #include "demosurvey.h"
 #include "file.h"
 #include "filepath.h"
@@ -1664,15 +1665,7 @@ struct TempCase
     const char*	dir_;		// where the leftovers are put
     Args	run_;		// writes into that folder
 };
-
-int deadPid()
-{
-    const pid_t pid = ::fork();
-    if ( pid == 0 ) ::_exit( 0 );
-    int status = 0;
-    ::waitpid( pid, &status, 0 );
-    return int( pid );
-}
+using testutil::deadPid;
 }
 
 class LeftTemps : public Faults,

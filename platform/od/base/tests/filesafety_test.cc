@@ -1,5 +1,6 @@
 // Temp files of dead writers, the lock between processes, swaps and links.
 
+#include "deadpid.h"
 #include "file.h"
 #include "filelock.h"
 #include "filepath.h"
@@ -12,15 +13,7 @@
 
 namespace
 {
-// The pid of a process that has ended (and been reaped).
-int deadPid()
-{
-    const pid_t pid = ::fork();
-    if ( pid == 0 ) ::_exit( 0 );
-    int status = 0;
-    ::waitpid( pid, &status, 0 );
-    return int( pid );
-}
+using testutil::deadPid;
 
 // Written plainly: an atomic write would tidy the temps it is about.
 void touch( const BufferString& fnm )
