@@ -9,6 +9,9 @@
 #include "iopar.h"
 #include "ptrman.h"
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,6 +19,7 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -194,11 +198,8 @@ protected:
     {
 	root_ = File::makeTempDir( "hostile" ).buf();
 	ASSERT_FALSE( root_.empty() );
-	Synth::DemoSetup su;
-	su.inlrg_ = StepInterval<int>( 100, 140, 1 );
-	su.crlrg_ = StepInterval<int>( 300, 340, 1 );
-	Synth::DemoSurvey demo( su );
-	ASSERT_TRUE( demo.build(root_.c_str(),sSurv) ) << demo.errMsg();
+	buildSurvey( root_ );
+	if ( HasFatalFailure() ) return;
 	ASSERT_TRUE( File::createDir((root_+"/out").c_str()) );
 	std::ofstream( root_ + "/out/keep.txt" ) << "kept";
 	BufferString err;
@@ -212,8 +213,19 @@ protected:
     {
 	if ( !root_.empty() ) File::removeDir( root_.c_str() );
     }
+    void buildSurvey( const std::string& root, int size=40 )
+    {
+	Synth::DemoSetup su;
+	su.inlrg_ = StepInterval<int>( 100, 100+size, 1 );
+	su.crlrg_ = StepInterval<int>( 300, 300+size, 1 );
+	Synth::DemoSurvey demo( su );
+	ASSERT_TRUE( demo.build(root.c_str(),sSurv) ) << demo.errMsg();
+    }
     // A gridding by range of Horizon 1 into the given grid inlines.
     void writeGridPar( const char* fnm, int first, int last )
+    { writeGridPar( root_, fnm, first, last ); }
+    void writeGridPar( const std::string& root, const char* fnm, int first,
+		       int last )
     {
 	IOPar par;
 	par.set( "Input.Version", "7.0.0" );
@@ -227,7 +239,7 @@ protected:
 	par.set( "GridDef.InlRange", first, last, 1 );
 	par.set( "GridDef.CrlRange", 300, 340, 1 );
 	par.set( "GridDef.Method", "Nearest Neighbour" );
-	ASSERT_TRUE( par.write((root_+"/"+fnm).c_str(),nullptr) );
+	ASSERT_TRUE( par.write((root+"/"+fnm).c_str(),nullptr) );
     }
 
     std::string root_;
@@ -268,4 +280,54 @@ TEST_F( Hostile, GridAreaIsCutToTheSurvey )
     EXPECT_EQ( run.status_, 0 ) << run.out_;
     EXPECT_NE( run.out_.find("inlines 100-140 step 1, crosslines 300-340"
 			     " step 1"), std::string::npos ) << run.out_;
+}
+
+
+// No room at all left on the disk: a new output cannot even be claimed in
+// the index, and the refusal says why. Needs root for the small tmpfs.
+TEST_F( Hostile, NoRoomForTheClaimIsTold )
+{
+    if ( ::geteuid() != 0 )
+	GTEST_SKIP() << "mounting a small tmpfs needs root; not run";
+    const std::string mnt = root_ + "/small";
+    ASSERT_TRUE( File::createDir(mnt.c_str()) );
+    if ( ::mount("tmpfs",mnt.c_str(),"tmpfs",MS_NOSUID|MS_NODEV,
+		 "size=16m,mode=0700") != 0 )
+	GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    struct Unmount
+    {
+	std::string dir_;
+	~Unmount() { ::umount2( dir_.c_str(), MNT_DETACH ); }
+    } unmount{ mnt };
+    buildSurvey( mnt, 20 );
+    if ( HasFatalFailure() ) return;
+    writeGridPar( mnt, "in.par", 100, 120 );
+    if ( HasFatalFailure() ) return;
+    {
+	const int fd = ::open( (mnt+"/filler").c_str(), O_WRONLY|O_CREAT,
+			       0600 );
+	ASSERT_GE( fd, 0 );
+	std::vector<char> buf( 1<<16, 'x' );
+	while ( ::write(fd,buf.data(),buf.size()) > 0 ) {}
+	::close( fd );
+    }
+
+    const Args runs[] = {
+	{"attrib","DeltaCalc","-i","Seismic","-o","New","--survey","%R",sSurv},
+	{"grid","%R/in.par","--output","New","--survey","%R",sSurv} };
+    for ( const auto& args : runs )
+    {
+	SCOPED_TRACE( args[0] );
+	std::map<std::string,std::string> before, after;
+	snapshot( mnt, before );
+	const BatchRun run = runBatch( expand(args,mnt) );
+	ASSERT_TRUE( run.ended_ ) << run.out_;
+	EXPECT_EQ( run.status_, 1 ) << run.out_;
+	EXPECT_NE( run.out_.find("cannot claim 'New'"), std::string::npos )
+	    << run.out_;
+	EXPECT_NE( run.out_.find("No space left on device"),
+		   std::string::npos ) << run.out_;
+	snapshot( mnt, after );
+	EXPECT_EQ( changes(before,after), "" ) << run.out_;
+    }
 }

@@ -703,8 +703,8 @@ IOObj* IOMan::claimEntry( const IOObjContext& ctxt, const char* nm,
 	const int grpid = ctxt.getSelKey().groupID();
 	if ( !nm || !*nm )
 	    { errmsg_ = "IOMan::claimEntry - no name given"; return nullptr; }
-	bool failed = false;
-	changeDir( grpid, [&]( Dir& dir )
+	bool failed = false, wanted = false;
+	const bool changed = changeDir( grpid, [&]( Dir& dir )
 	{
 	    // The fresh read has dropped the writers of complete data and
 	    // those that died: writers left are live and have no data yet.
@@ -724,12 +724,21 @@ IOObj* IOMan::claimEntry( const IOObjContext& ctxt, const char* nm,
 		if ( !replace )
 		    { refused = true; return false; }
 		e.writers_.add( myStamp() );
-		return true;
+		return wanted = true;
 	    }
 	    failed = !addNewEntry( grpid, dir, ctxt, nm, key );
-	    isnew = !failed;
+	    isnew = wanted = !failed;
 	    return isnew;
 	} );
+	// The claim is not in the index when writing it failed (a full disk)
+	if ( wanted && !changed )
+	{
+	    const BufferString why( errmsg_ );
+	    errmsg_ = BufferString( "IOMan::claimEntry - cannot claim '", nm,
+				    "'" );
+	    if ( !why.isEmpty() ) errmsg_.add( ": " ).add( why );
+	    return nullptr;
+	}
 	if ( refused )
 	{
 	    exists = true;
