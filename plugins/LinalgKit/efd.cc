@@ -326,7 +326,7 @@ Eigen::ArrayXf EFD::getMode( int mode )
     std::copy( spectrum_.data()+lo, spectrum_.data()+hi+1,
 	       halfspec_.begin()+lo );
     sig_.resize( nfft );
-    fft_.inverseReal( halfspec_.data(), sig_.data(), nfft );
+    fft_.inverseReal( halfspec_.data(), sig_.data(), nfft, lo, hi );
     std::fill( halfspec_.begin()+lo, halfspec_.begin()+hi+1,
 	       std::complex<float>(0.f) );
 

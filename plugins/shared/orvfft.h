@@ -61,7 +61,10 @@ public:
     /* n real samples from bins 0..n/2, unscaled. The bins above n/2 are
        taken as the conjugate mirror, so the imaginary parts of bin 0 and
        (n even) bin n/2 have no effect. */
-    void		inverseReal(const Cplx* in,T* out,int n);
+    /* Optionally lo <= hi: in holds zeros outside bins lo..hi, which are
+       then skipped (even n). */
+    void		inverseReal(const Cplx* in,T* out,int n,int lo=0,
+				    int hi=-1);
 
 private:
 
@@ -1407,7 +1410,8 @@ void Transform<T>::forwardReal( const T* in, Cplx* out, int n )
 
 
 template <class T>
-void Transform<T>::inverseReal( const Cplx* in, T* out, int n )
+void Transform<T>::inverseReal( const Cplx* in, T* out, int n, int lo,
+			       int hi )
 {
     if ( n < 1 )
 	return;
@@ -1440,34 +1444,51 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n )
     // DC and Nyquist: real parts only
     const T dc = in[0].real(), nyq = in[m].real();
     z[0] = Cplx( dc + nyq, T(0) ) - Cplx( T(0), dc - nyq );
-    int k = 1;
-    if constexpr ( std::is_same<T,float>::value )
-	for ( ; k+1<m; k+=2 )
-	{
-	    using namespace Impl;
-	    const Float2C xk = load2( in+k );
-	    const Float2C xc = conj2( swapHalves( load2(in+m-k-1) ) );
-	    const Float2C even = xk + xc;
-	    const Float2C odd = mulW( xk - xc, conj2( load2(tw+k) ) );
-	    store2( z+k, conj2( even ) - swapParts( odd ) );
-	}
-    else
-	for ( ; k<m; k++ )
-	{
-	    using namespace Impl;
-	    const Double1C xk = load1( in+k );
-	    const Double1C xc = conj1( load1(in+m-k) );
-	    const Double1C even = xk + xc;
-	    const Double1C odd = mulW( xk - xc, conj1( load1(tw+k) ) );
-	    store1( z+k, conj1( even ) - swapParts1( odd ) );
-	}
-    for ( ; k<m; k++ )
+    auto pack = [&]( int k, int kend )
     {
-	const Cplx xk = in[k], xc = std::conj( in[m-k] );
-	const Cplx even = xk + xc;
-	const Cplx odd = Impl::mul( xk - xc, std::conj(tw[k]) );
-	// conj( even + i odd )
-	z[k] = Cplx( even.real() - odd.imag(), -even.imag() - odd.real() );
+	if constexpr ( std::is_same<T,float>::value )
+	    for ( ; k+1<kend; k+=2 )
+	    {
+		using namespace Impl;
+		const Float2C xk = load2( in+k );
+		const Float2C xc = conj2( swapHalves( load2(in+m-k-1) ) );
+		const Float2C even = xk + xc;
+		const Float2C odd = mulW( xk - xc, conj2( load2(tw+k) ) );
+		store2( z+k, conj2( even ) - swapParts( odd ) );
+	    }
+	else
+	    for ( ; k<kend; k++ )
+	    {
+		using namespace Impl;
+		const Double1C xk = load1( in+k );
+		const Double1C xc = conj1( load1(in+m-k) );
+		const Double1C even = xk + xc;
+		const Double1C odd = mulW( xk - xc, conj1( load1(tw+k) ) );
+		store1( z+k, conj1( even ) - swapParts1( odd ) );
+	    }
+	for ( ; k<kend; k++ )
+	{
+	    const Cplx xk = in[k], xc = std::conj( in[m-k] );
+	    const Cplx even = xk + xc;
+	    const Cplx odd = Impl::mul( xk - xc, std::conj(tw[k]) );
+	    // conj( even + i odd )
+	    z[k] = Cplx( even.real() - odd.imag(), -even.imag() - odd.real() );
+	}
+    };
+    if ( hi < lo )
+	pack( 1, m );
+    else
+    {
+	// bin k takes bins k and m-k: nonzero only by the band or its mirror
+	std::fill( z+1, z+m, Cplx(0) );
+	int b1 = std::max( lo, 1 ), e1 = std::min( hi, m-1 ) + 1;
+	int b2 = std::max( m-hi, 1 ), e2 = std::min( m-lo, m-1 ) + 1;
+	if ( b2 < b1 )
+	    { std::swap( b1, b2 ); std::swap( e1, e2 ); }
+	if ( b2 <= e1 )
+	    pack( b1, std::max(e1,e2) );
+	else
+	    { pack( b1, e1 ); pack( b2, e2 ); }
     }
     // samples 2t and 2t+1 laid out as one complex value: the conjugate
     Cplx* zout = reinterpret_cast<Cplx*>( out );

@@ -236,3 +236,45 @@ TEST( LinalgKitFFT, LengthsInTurn )
 				     - ref[k] ), 1e-10 ) << n << " " << k;
 	}
 }
+
+
+/* A real inverse told that only bins lo..hi are nonzero: against the sum of
+   that band in long double, for bands at DC, inside, across n/4 (where a
+   bin and its packing partner n/2-k both lie in the band), at the top with
+   Nyquist, and of one bin. */
+TEST( LinalgKitFFT, RealInverseOfABand )
+{
+    struct Case { int n, lo, hi; };
+    const Case cases[] = { { 1000, 0, 40 }, { 1000, 200, 300 },
+	{ 1000, 480, 500 }, { 1024, 1, 1 }, { 2018, 600, 900 },
+	{ 4096, 1000, 1100 } };
+    for ( const Case& c : cases )
+    {
+	const int n = c.n;
+	std::mt19937 gen( 7u + unsigned(n+c.lo) );
+	std::normal_distribution<double> nd;
+	std::vector<std::complex<double>> half( n/2+1, 0. );
+	for ( int k=c.lo; k<=c.hi; k++ )
+	    half[k] = { nd(gen), nd(gen) };
+	std::vector<LCplx> ref( n );
+	for ( int t=0; t<n; t++ )
+	{
+	    long double acc = 0;
+	    for ( int k=c.lo; k<=c.hi; k++ )
+	    {
+		const long double ang = 2.L * M_PIl * ( (long long)k*t % n ) / n;
+		const long double re = half[k].real() * std::cos(ang)
+				     - half[k].imag() * std::sin(ang);
+		// DC and Nyquist once, their imaginary parts without effect
+		acc += k == 0 || 2*k == n ? half[k].real() * std::cos(ang)
+					  : 2 * re;
+	    }
+	    ref[t] = acc;
+	}
+	OrvFFT::Transform<double> fft;
+	std::vector<double> out( n );
+	fft.inverseReal( half.data(), out.data(), n, c.lo, c.hi );
+	EXPECT_LE( relL2(out.data(),ref.data(),n), 2e-15 )
+	    << "n=" << n << " bins " << c.lo << ".." << c.hi;
+    }
+}
