@@ -904,9 +904,12 @@ protected:
 	return noneLocked( { survDir() + "/Seismics/.omf.lock",
 			     survDir() + "/Surfaces/.omf.lock", root_ } );
     }
-    static int endOf( pid_t pid, bool kill )
+    // Continued, or ended by the signal (a stopped process gets it once
+    // continued).
+    static int endOf( pid_t pid, int sig=0 )
     {
-	::kill( pid, kill ? SIGKILL : SIGCONT );
+	if ( sig ) ::kill( pid, sig );
+	::kill( pid, SIGCONT );
 	int wstatus = 0;
 	::waitpid( pid, &wstatus, 0 );
 	return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128;
@@ -933,13 +936,14 @@ TEST_P( ClaimedOutput, GoesToTheFirstRunOrWholeToTheLastReplacingOne )
 	const char*	name_;
 	bool		afirst_;
 	bool		replace_;	// both runs replace
-	bool		kill_;		// the first is killed holding its claim
+	int		signal_;	// ends the first while it holds its claim
     };
     const Scenario scenarios[] = {
-	{ "A first", true, false, false }, { "B first", false, false, false },
-	{ "both replacing, A first", true, true, false },
-	{ "both replacing, B first", false, true, false },
-	{ "A killed", true, false, true } };
+	{ "A first", true, false, 0 }, { "B first", false, false, 0 },
+	{ "both replacing, A first", true, true, 0 },
+	{ "both replacing, B first", false, true, 0 },
+	{ "A killed", true, false, SIGKILL },
+	{ "A stopped (a time-out)", true, false, SIGTERM } };
     const std::string firstout = root_ + "/first.out";
     int nrnum = 0;
     for ( const Scenario& sc : scenarios )
@@ -964,18 +968,33 @@ TEST_P( ClaimedOutput, GoesToTheFirstRunOrWholeToTheLastReplacingOne )
 	ASSERT_TRUE( held ) << "the first run was never seen holding its claim";
 
 	const BatchRun run2 = batch( withName(second,nm) );
-	if ( sc.kill_ )
+	if ( sc.signal_ )
 	{
 	    // The second run came while the first held it: refused
 	    EXPECT_NE( run2.status_, 0 ) << run2.out_;
-	    endOf( pid, true );
+	    EXPECT_NE( endOf(pid,sc.signal_), 0 );
+	    // Its claim does not count now. It may have put its output in
+	    // place (whole) before the signal took it: then that exists.
+	    const std::string left = state( nm );
 	    const BatchRun run3 = batch( withName(second,nm) );
-	    EXPECT_EQ( run3.status_, 0 ) << run3.out_;
-	    EXPECT_EQ( state(nm), sc.afirst_ ? state("RefB") : state("RefA") );
+	    if ( left == absent )
+	    {
+		EXPECT_EQ( run3.status_, 0 ) << run3.out_;
+		EXPECT_EQ( state(nm), state(sc.afirst_ ? "RefB" : "RefA") );
+	    }
+	    else
+	    {
+		EXPECT_EQ( left, state(sc.afirst_ ? "RefA" : "RefB") );
+		EXPECT_NE( run3.status_, 0 ) << run3.out_;
+		EXPECT_NE( run3.out_.find(cc.exists_), std::string::npos )
+		    << run3.out_;
+		EXPECT_EQ( run3.out_.find("another run is making it"),
+			   std::string::npos ) << run3.out_;
+	    }
 	}
 	else
 	{
-	    const int status1 = endOf( pid, false );
+	    const int status1 = endOf( pid );
 	    EXPECT_EQ( status1, 0 ) << fileText( firstout );
 	    if ( sc.replace_ )
 		EXPECT_EQ( run2.status_, 0 ) << run2.out_;
