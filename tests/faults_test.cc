@@ -972,10 +972,13 @@ TEST_P( ClaimedOutput, GoesToTheFirstRunOrWholeToTheLastReplacingOne )
 	{
 	    // The second run came while the first held it: refused
 	    EXPECT_NE( run2.status_, 0 ) << run2.out_;
-	    EXPECT_NE( endOf(pid,sc.signal_), 0 );
 	    // Its claim does not count now. It may have put its output in
-	    // place (whole) before the signal took it: then that exists.
+	    // place (whole) before the signal took it: then that exists, and a
+	    // stop that came as it ended may leave it ending well.
+	    const int status1 = endOf( pid, sc.signal_ );
 	    const std::string left = state( nm );
+	    if ( status1 == 0 )
+		EXPECT_NE( left, absent );
 	    const BatchRun run3 = batch( withName(second,nm) );
 	    if ( left == absent )
 	    {
