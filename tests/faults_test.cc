@@ -783,6 +783,31 @@ bool isPendingIn( const std::string& omf, const std::string& nm )
     return txt.find( "\n" + nr + ".Pending: " ) != std::string::npos;
 }
 
+// A gridding parameter file of "Horizon 1" up to inline 'last'.
+bool writeGridPar( const std::string& root, const std::string& fnm, int last )
+{
+    BufferString err;
+    if ( !IOM().setSurvey(root.c_str(),sSurv,err) )
+	return false;
+    PtrMan<IOObj> hor = IOM().getLocal( "Horizon 1",
+			EMHorizon3DTranslatorGroup::sGroupName() );
+    if ( !hor )
+	return false;
+    IOPar par;
+    par.set( "Input.Version", "7.0.0" );
+    par.set( "Input.3DHorizonID", hor->key() );
+    par.set( "Input.InlRange", 100, 140, 1 );
+    par.set( "Input.CrlRange", 300, 340, 1 );
+    par.set( "Input.ContourPolyNr", 0 );
+    par.set( "GridDef.Version", "7.0.0" );
+    par.set( "GridDef.ScopeType", 0 );
+    par.set( "GridDef.Type", "Range" );
+    par.set( "GridDef.InlRange", 100, last, 1 );
+    par.set( "GridDef.CrlRange", 300, last+200, 1 );
+    par.set( "GridDef.Method", "Nearest Neighbour" );
+    return par.write( fnm.c_str(), nullptr );
+}
+
 // No process holds a lock on any of the files or folders.
 bool noneLocked( const std::vector<std::string>& paths )
 {
@@ -820,29 +845,9 @@ protected:
     void SetUp() override
     {
 	Faults::SetUp();
-	BufferString err;
-	ASSERT_TRUE( IOM().setSurvey(root_.c_str(),sSurv,err) ) << err;
-	PtrMan<IOObj> hor = IOM().getLocal( "Horizon 1",
-			EMHorizon3DTranslatorGroup::sGroupName() );
-	ASSERT_TRUE( hor );
 	// A gridding of the whole survey, and one of a part of it
-	for ( const int last : { 140, 120 } )
-	{
-	    IOPar par;
-	    par.set( "Input.Version", "7.0.0" );
-	    par.set( "Input.3DHorizonID", hor->key() );
-	    par.set( "Input.InlRange", 100, 140, 1 );
-	    par.set( "Input.CrlRange", 300, 340, 1 );
-	    par.set( "Input.ContourPolyNr", 0 );
-	    par.set( "GridDef.Version", "7.0.0" );
-	    par.set( "GridDef.ScopeType", 0 );
-	    par.set( "GridDef.Type", "Range" );
-	    par.set( "GridDef.InlRange", 100, last, 1 );
-	    par.set( "GridDef.CrlRange", 300, last+200, 1 );
-	    par.set( "GridDef.Method", "Nearest Neighbour" );
-	    ASSERT_TRUE( par.write((root_+(last==140 ? "/a.par" : "/b.par"))
-				   .c_str(),nullptr) );
-	}
+	ASSERT_TRUE( writeGridPar(root_,root_+"/a.par",140) );
+	ASSERT_TRUE( writeGridPar(root_,root_+"/b.par",120) );
     }
     // What the probe shows of the output, without its name.
     std::string state( const std::string& nm ) const
@@ -1373,6 +1378,7 @@ TEST_F( Faults, RunsThatPrintAnErrorFail )
     txt.insert( txt.find('\n',idp+1), "x" );
     std::ofstream( omf, std::ios::binary|std::ios::trunc ) << txt;
     const std::string why = "('Gradient') is damaged";
+    ASSERT_TRUE( writeGridPar(root_,root_+"/g.par",140) );
 
     const struct { const char* name_; Args args_; bool tells_; } cases[] = {
 	{ "attrib", {"attrib","DeltaCalc","-i","Seismic","-o","D","--survey",
@@ -1382,6 +1388,8 @@ TEST_F( Faults, RunsThatPrintAnErrorFail )
 	{ "mistie", {"mistie","--dataroot","%R","--survey",sSurv,"--no3d",
 		     "--out","%R/mis"}, true },
 	{ "info", {"info","%R",sSurv}, true },
+	{ "grid", {"grid","%R/g.par","--output","G","--survey","%R",sSurv},
+	  false },
 	{ "export", {"export","--dataroot","%R","--survey",sSurv,"--gpkg",
 		     "%R/o.gpkg"}, false },
 	{ "plugins", {"plugins"}, false },
