@@ -331,3 +331,46 @@ TEST_F( Hostile, NoRoomForTheClaimIsTold )
 	EXPECT_EQ( changes(before,after), "" ) << run.out_;
     }
 }
+
+
+// An index that does not read whole is read where it parses, but a new
+// output is not put into it: the run would store its data and still end
+// with the index's error. Refused before the work, nothing written.
+TEST_F( Hostile, DamagedIndexIsNotWrittenInto )
+{
+    const std::string omf = root_ + "/" + sSurv + "/Seismics/.omf";
+    const std::string good = fileText( omf );
+    ASSERT_NE( good.find("\n0.Name: Seismic\n"), std::string::npos );
+    const struct { const char* name_; std::function<void()> damage_;
+		   const char* msg_; } cases[] = {
+	{ "EditedAfterItsChecksum", [&]{
+	    std::string txt( good );
+	    const std::string was( "\n0.Name: Seismic\n" );
+	    txt.replace( txt.find(was), was.size(),
+			 "\n0.Name: Seismic edited\n" );
+	    std::ofstream( omf, std::ios::binary|std::ios::trunc ) << txt; },
+	  "does not match its checksum" },
+	{ "EntryWithoutData", [&]{
+	    ASSERT_TRUE( File::remove((root_+"/"+sSurv+
+				       "/Seismics/Gradient_3.cbvs").c_str()) );
+	  }, "is missing" } };
+    for ( const auto& cs : cases )
+    {
+	SCOPED_TRACE( cs.name_ );
+	cs.damage_();
+	if ( HasFatalFailure() ) return;
+	std::map<std::string,std::string> before, after;
+	snapshot( root_, before );
+	const BatchRun run = runBatch( expand({"attrib","DeltaCalc","-i",
+		"Intercept","-o","New","--survey","%R",sSurv},root_) );
+	ASSERT_TRUE( run.ended_ ) << run.out_;
+	EXPECT_EQ( run.status_, 1 ) << run.out_;
+	EXPECT_NE( run.out_.find("is not written into until it is mended ("
+		   "IOMan - "), std::string::npos ) << run.out_;
+	EXPECT_NE( run.out_.find(cs.msg_), std::string::npos ) << run.out_;
+	EXPECT_EQ( run.out_.find("Wrote"), std::string::npos ) << run.out_;
+	snapshot( root_, after );
+	EXPECT_EQ( changes(before,after), "" ) << run.out_;
+	std::ofstream( omf, std::ios::binary|std::ios::trunc ) << good;
+    }
+}

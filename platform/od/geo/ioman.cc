@@ -704,8 +704,13 @@ IOObj* IOMan::claimEntry( const IOObjContext& ctxt, const char* nm,
 	if ( !nm || !*nm )
 	    { errmsg_ = "IOMan::claimEntry - no name given"; return nullptr; }
 	bool failed = false, wanted = false;
+	BufferString damage;
 	const bool changed = changeDir( grpid, [&]( Dir& dir )
 	{
+	    // A new output would be indexed beside what does not read: the
+	    // run would store its data and still end with the index's error
+	    if ( !dir.problems_.isEmpty() )
+		{ damage = dir.problems_.get( 0 ); return false; }
 	    // The fresh read has dropped the writers of complete data and
 	    // those that died: writers left are live and have no data yet.
 	    for ( Entry& e : dir.entries_ )
@@ -737,6 +742,13 @@ IOObj* IOMan::claimEntry( const IOObjContext& ctxt, const char* nm,
 	    errmsg_ = BufferString( "IOMan::claimEntry - cannot claim '", nm,
 				    "'" );
 	    if ( !why.isEmpty() ) errmsg_.add( ": " ).add( why );
+	    return nullptr;
+	}
+	if ( !damage.isEmpty() )
+	{
+	    errmsg_ = BufferString( "IOMan::claimEntry - '", nm, "' is not"
+		" made: the entry index it would go into is not written into"
+		" until it is mended (" ).add( damage ).add( ")" );
 	    return nullptr;
 	}
 	if ( refused )
