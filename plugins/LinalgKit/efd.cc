@@ -186,8 +186,9 @@ void EFD::computeFreq( const Eigen::ArrayXf& trace )
     if ( padmode_ == ZeroPad && taperlen_ <= 0 )
     {
 	// the plain case straight into the kept work buffer
-	sig_.assign( nfft, 0.f );
+	sig_.resize( nfft );
 	std::copy( d.data(), d.data()+n, sig_.begin() );
+	std::fill( sig_.begin()+n, sig_.end(), 0.f );
 	padded = sig_.data();
     }
     else

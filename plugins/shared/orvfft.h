@@ -1437,13 +1437,15 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n, int lo,
     }
 
     /* Undo the packing of forwardReal, then one half-length inverse, run
-       as the conjugate of a forward transform of the conjugate. */
+       as a forward transform of the unpacked bins in reverse order (bin k
+       to place m-k): conj(F(conj v)) at t is F(v) at -t, so nothing is
+       left to do on the samples. */
     const RealPlan& rp = realPlan( n );
     const Cplx* tw = rp.twiddles_.data();
     const Plan& p = plan( m );
     // DC and Nyquist: real parts only
     const T dc = in[0].real(), nyq = in[m].real();
-    z[0] = Cplx( dc + nyq, T(0) ) - Cplx( T(0), dc - nyq );
+    z[0] = Cplx( dc + nyq, dc - nyq );
     auto pack = [&]( int k, int kend )
     {
 	if constexpr ( std::is_same<T,float>::value )
@@ -1454,7 +1456,8 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n, int lo,
 		const Float2C xc = conj2( swapHalves( load2(in+m-k-1) ) );
 		const Float2C even = xk + xc;
 		const Float2C odd = mulW( xk - xc, conj2( load2(tw+k) ) );
-		store2( z+k, conj2( even ) - swapParts( odd ) );
+		// even + i odd, bins k and k+1 to places m-k and m-k-1
+		store2( z+m-k-1, swapHalves( even - conj2( swapParts(odd) ) ) );
 	    }
 	else
 	    for ( ; k<kend; k++ )
@@ -1464,22 +1467,22 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n, int lo,
 		const Double1C xc = conj1( load1(in+m-k) );
 		const Double1C even = xk + xc;
 		const Double1C odd = mulW( xk - xc, conj1( load1(tw+k) ) );
-		store1( z+k, conj1( even ) - swapParts1( odd ) );
+		store1( z+m-k, even - conj1( swapParts1(odd) ) );
 	    }
 	for ( ; k<kend; k++ )
 	{
 	    const Cplx xk = in[k], xc = std::conj( in[m-k] );
 	    const Cplx even = xk + xc;
 	    const Cplx odd = Impl::mul( xk - xc, std::conj(tw[k]) );
-	    // conj( even + i odd )
-	    z[k] = Cplx( even.real() - odd.imag(), -even.imag() - odd.real() );
+	    // even + i odd
+	    z[m-k] = Cplx( even.real() - odd.imag(), even.imag() + odd.real() );
 	}
     };
     if ( hi < lo )
 	pack( 1, m );
     else
     {
-	// bin k takes bins k and m-k: nonzero only by the band or its mirror
+	// unpacked bin k takes bins k and m-k: nonzero by the band or its mirror
 	std::fill( z+1, z+m, Cplx(0) );
 	int b1 = std::max( lo, 1 ), e1 = std::min( hi, m-1 ) + 1;
 	int b2 = std::max( m-hi, 1 ), e2 = std::min( m-lo, m-1 ) + 1;
@@ -1490,18 +1493,8 @@ void Transform<T>::inverseReal( const Cplx* in, T* out, int n, int lo,
 	else
 	    { pack( b1, e1 ); pack( b2, e2 ); }
     }
-    // samples 2t and 2t+1 laid out as one complex value: the conjugate
-    Cplx* zout = reinterpret_cast<Cplx*>( out );
-    p.run( z, zout, work_.data() );
-    int t = 0;
-    if constexpr ( std::is_same<T,float>::value )
-	for ( ; t+1<m; t+=2 )
-	    Impl::store2( zout+t, Impl::conj2( Impl::load2(zout+t) ) );
-    else
-	for ( ; t<m; t++ )
-	    Impl::store1( zout+t, Impl::conj1( Impl::load1(zout+t) ) );
-    for ( ; t<m; t++ )
-	zout[t] = std::conj( zout[t] );
+    // samples 2t and 2t+1 laid out as one complex value
+    p.run( z, reinterpret_cast<Cplx*>(out), work_.data() );
 }
 
 /* Odd real forward: the first stage on the real samples, positions
