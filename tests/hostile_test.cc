@@ -182,6 +182,18 @@ const std::vector<HostileCase>& refusedCases()
 	{ "GridRangeBeyondSurvey",
 	  {"grid","%R/outside.par","--output","Out","--survey","%R",sSurv}, 1,
 	  "holds nothing of the survey's inlines (100-140)" },
+	{ "SetFileKeyGivenTwice",
+	  {"attrib","%R/conflict.attrset","-o","Out","--survey","%R",sSurv},
+	  1, "'1.Definition' in '" },
+	{ "SetFileTwoAttributesOfOneName",
+	  {"attrib","%R/tworefs.attrset","-a","Grad","-o","Out","--survey","%R",
+	   sSurv}, 1, "has 2 attributes named 'Grad'" },
+	{ "SetFileWithParameter",
+	  {"attrib","%R/plain.attrset","operator=2","-o","Out","--survey","%R",
+	   sSurv}, 1, "'operator=2' is for an attribute given by name" },
+	{ "SetFileWithInput",
+	  {"attrib","%R/plain.attrset","-i","Intercept","-o","Out","--survey",
+	   "%R",sSurv}, 1, "'-i Intercept' is for an attribute given by name" },
 	{ "InfoExtraArgument",
 	  {"info","%R",sSurv,"extra"}, 2, "Usage: od_batch info" },
 	{ "PluginsExtraArgument",
@@ -221,6 +233,22 @@ protected:
 	Synth::DemoSurvey demo( su );
 	ASSERT_TRUE( demo.build(root.c_str(),sSurv) ) << demo.errMsg();
     }
+    // A set of Seismic and a gradient of it named Grad; more: added as is.
+    void writeSetFile( const char* fnm,
+		       const std::vector<std::pair<const char*,const char*>>&
+				more={} )
+    {
+	IOPar iop( "Attribute Set" );
+	iop.set( "Type", "3D" );
+	iop.set( "0.Definition", "Storage id=\"Seismic\"" );
+	iop.set( "0.UserRef", "Seismic" );
+	iop.set( "1.Definition", "DeltaCalc operator=0" );
+	iop.set( "1.UserRef", "Grad" );
+	iop.set( "1.Input.0", 0 );
+	for ( const auto& kv : more )
+	    iop.add( kv.first, kv.second );
+	ASSERT_TRUE( iop.write((root_+"/"+fnm).c_str(),"Attribute Set") );
+    }
     // A gridding by range of Horizon 1 into the given grid inlines.
     void writeGridPar( const char* fnm, int first, int last )
     { writeGridPar( root_, fnm, first, last ); }
@@ -252,6 +280,11 @@ protected:
 TEST_F( Hostile, RefusedRunsNameTheCauseAndWriteNothing )
 {
     writeGridPar( "outside.par", 5000, 6000 );
+    writeSetFile( "plain.attrset" );
+    writeSetFile( "conflict.attrset",
+		  {{"1.Definition","DeltaCalc operator=2"}} );
+    writeSetFile( "tworefs.attrset", {{"2.Definition","DeltaCalc operator=1"},
+				      {"2.UserRef","Grad"},{"2.Input.0","0"}} );
     if ( HasFatalFailure() ) return;
     for ( const auto& cs : refusedCases() )
     {

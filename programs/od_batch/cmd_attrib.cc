@@ -247,6 +247,17 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
 {
     if ( File::isFile(a.def_.buf()) )
     {
+	// The set file holds the parameters and inputs: given ones would
+	// silently not count
+	if ( !a.pars_.isEmpty() || !a.inputs_.isEmpty() )
+	{
+	    err = BufferString( "the set file '", a.def_.buf(), "' holds its"
+		" own parameters and inputs; '" )
+		.add( a.pars_.isEmpty() ? BufferString("-i ",a.inputs_.get(0))
+					: a.pars_.get(0) )
+		.add( "' is for an attribute given by name" );
+	    return false;
+	}
 	uiString uerr;
 	if ( !ds.load(a.def_.buf(),uerr) )
 	    { err = uerr.getFullString(); return false; }
@@ -266,7 +277,20 @@ bool buildSet( const Args& a, DescSet& ds, DescID& target, BufferString& err )
 	    d.getValParam( Desc::sKeyID() )->setValue( key.buf() );
 	}
 	if ( !a.userref_.isEmpty() )
+	{
+	    int nrnamed = 0;
+	    for ( int idx=0; idx<ds.size(); idx++ )
+		if ( a.userref_ == ds.desc(idx)->userRef() )
+		    nrnamed++;
+	    if ( nrnamed > 1 )
+	    {
+		err = BufferString( "the set file '", a.def_.buf(), "' has ")
+		    .add( nrnamed ).add( " attributes named '" )
+		    .add( a.userref_ ).add( "'; -a cannot tell which" );
+		return false;
+	    }
 	    target = ds.getID( a.userref_.buf() );
+	}
 	else
 	    for ( int idx=ds.size()-1; idx>=0 && !target.isValid(); idx-- )
 		if ( !ds.desc(idx)->isStored() ) target = ds.getID( idx );

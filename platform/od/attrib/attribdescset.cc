@@ -286,6 +286,16 @@ bool DescSet::load( const char* fnm, uiString& err )
     IOPar iop;
     if ( !iop.read(fnm,sFileType(),true) )
 	{ err = uiString( iop.errMsg() ); return false; }
+    // Reading keeps both entries of a repeated key: which one counts would
+    // be the reader's guess
+    BufferString key, firstval, otherval;
+    if ( iop.findConflict(key,firstval,otherval) )
+    {
+	err = uiString( BufferString("DescSet::load - the key '",key,"' in '")
+		.add( fnm ).add( "' is given twice with different values ('" )
+		.add( firstval ).add( "' and '" ).add( otherval ).add( "')" ) );
+	return false;
+    }
     return usePar( iop, err );
 }
 
