@@ -182,6 +182,13 @@ const std::vector<HostileCase>& refusedCases()
 	{ "GridRangeBeyondSurvey",
 	  {"grid","%R/outside.par","--output","Out","--survey","%R",sSurv}, 1,
 	  "holds nothing of the survey's inlines (100-140)" },
+	{ "AttribRequiredValueNotGiven",
+	  {"attrib","EFDSpectrumAttrib","step=20","-i","Seismic","-o","Out",
+	   "--survey","%R",sSurv}, 1, "'nrmodes' of 'EFDSpectrumAttrib' has no"
+	  " value" },
+	{ "SetFileInputNotGiven",
+	  {"attrib","%R/noinput.attrset","-o","Out","--survey","%R",sSurv}, 1,
+	  "Input 'Input data' of 'Lone' is not set" },
 	{ "SetFileKeyGivenTwice",
 	  {"attrib","%R/conflict.attrset","-o","Out","--survey","%R",sSurv},
 	  1, "'1.Definition' in '" },
@@ -281,6 +288,8 @@ TEST_F( Hostile, RefusedRunsNameTheCauseAndWriteNothing )
 {
     writeGridPar( "outside.par", 5000, 6000 );
     writeSetFile( "plain.attrset" );
+    writeSetFile( "noinput.attrset", {{"2.Definition","DeltaCalc operator=1"},
+				      {"2.UserRef","Lone"}} );
     writeSetFile( "conflict.attrset",
 		  {{"1.Definition","DeltaCalc operator=2"}} );
     writeSetFile( "tworefs.attrset", {{"2.Definition","DeltaCalc operator=1"},

@@ -324,6 +324,9 @@ bool Engine::checkValues( const DescSet& ds, const DescID& id, uiString& err )
     std::function<bool(const Desc&)> check = [&]( const Desc& d )
     {
 	if ( !seen.insert(&d).second ) return true;
+	// A required value or an input not given is told here too, before
+	// the output is made
+	if ( !d.isStored() && !d.isSatisfied(&err) ) return false;
 	if ( !d.checkValues(err) ) return false;
 	for ( int inp=0; inp<d.nrInputs(); inp++ )
 	    if ( d.getInput(inp) && !check(*d.getInput(inp)) )
