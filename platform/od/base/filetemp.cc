@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +21,19 @@ BufferString tempNameBeside( const char* fnm )
 {
     static std::atomic<int> counter( 0 );
     const FilePath fp( fnm ? fnm : "" );
-    removeStaleTemps( fp.pathOnly().isEmpty() ? "." : fp.pathOnly().buf() );
+    // Once per folder and process: a folder of many files is not listed
+    // again for each file written into it.
+    static std::mutex sweptlock;
+    static std::set<std::string> swept;
+    const BufferString dir = fp.pathOnly().isEmpty() ? BufferString(".")
+						     : fp.pathOnly();
+    bool first = false;
+    {
+	std::lock_guard<std::mutex> lock( sweptlock );
+	first = swept.insert( dir.stdStr() ).second;
+    }
+    if ( first )
+	removeStaleTemps( dir.buf() );
     return FilePath( fp.pathOnly().buf(),
 	BufferString(".",fp.fileName().buf(),".").add(int(::getpid()))
 		.add(".").add(counter++).add(".tmp").buf() ).fullPath();

@@ -11,7 +11,7 @@ namespace File
 {
     // A fresh temp path beside fnm for this process (not created; on a
     // clash create exclusively and ask again). What dead processes left in
-    // that folder goes first: every write into a folder tidies it.
+    // that folder goes first, at a process's first write into it.
     mGlobal(Basic) BufferString tempNameBeside(const char* fnm);
     // A file or folder name of that form (SQLite's "-journal", "-wal" and
     // "-shm" companions included); the owner's pid and the target name.

@@ -343,6 +343,7 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
     }
 
     std::map<int,int> ids;	// ID, entry number
+    const BufferString folder = dirPath( grpid );
     for ( const auto& block : blocks )
     {
 	const int nr = block.first;
@@ -387,13 +388,17 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 	sub->get( sKeyPending, e.writers_ );
 	ids[e.objid_] = nr;
 	// Complete entries have their data; pending ones get it later.
-	if ( e.writers_.isEmpty() && !hasData(grpid,e) )
+	if ( e.writers_.isEmpty() )
 	{
-	    PtrMan<IOObj> obj = toIOObj( grpid, e );
-	    dir.problems_.add( BufferString("IOMan - entry ",nr," of '")
-		.add(omf).add("'").add(lineTxt(nrkey)).add(" ('")
-		.add(e.name_).add("'): its data file '")
-		.add(obj->mainFileName()).add("' is missing") );
+	    // One look, no object made: a listing reads every entry
+	    const BufferString datafnm = e.fnm_.startsWith("/") ? e.fnm_
+			: BufferString( folder, "/", e.fnm_ );
+	    struct stat st;
+	    if ( ::stat(datafnm.buf(),&st) != 0 )
+		dir.problems_.add( BufferString("IOMan - entry ",nr," of '")
+		    .add(omf).add("'").add(lineTxt(nrkey)).add(" ('")
+		    .add(e.name_).add("'): its data file '")
+		    .add(datafnm).add("' is missing") );
 	}
 	dir.entries_.push_back( e );
     }
