@@ -121,6 +121,29 @@ int runGisExport( const GisExportArgs& args )
 	return 1;
     }
 
+    // What the GeoTIFF is to hold is there, before the GeoPackage is made
+    if ( !args.tif_.isEmpty() )
+    {
+	PtrMan<IOObj> hor = horizonEntry( args.hor3d_ );
+	BufferStringSet has;
+	if ( hor )
+	    EM::IOObjInfo( hor->key() ).getAttribNames( has );
+	if ( hor && !args.withz_ && !args.allattribs_ && args.attribs_.isEmpty() )
+	{
+	    std::printf( "export: the GeoTIFF '%s' would hold nothing: --noz"
+			 " and no attribute\n", args.tif_.buf() );
+	    return 1;
+	}
+	for ( const auto& nm : args.attribs_ )
+	    if ( hor && !has.isPresent(nm.buf()) )
+	    {
+		std::printf( "export: horizon '%s' has no attribute '%s'; it"
+			     " has: %s\n", hor->name().buf(), nm.buf(),
+			     has.isEmpty() ? "none" : has.cat(", ").buf() );
+		return 1;
+	    }
+    }
+
     int res = 0;
     // New files are claimed before the work: a second run for one of them
     // is refused now. An append adds to what is there under the file's lock.
