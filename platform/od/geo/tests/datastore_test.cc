@@ -239,17 +239,19 @@ TEST_F( DataStoreTest, WrongFileTypeIsRefused )
 
 namespace
 {
-// A child that reports its stamp and then waits to be killed.
+// A child that reports what it is given to do (by default its stamp) and
+// then waits to be killed.
 struct LiveWriter
 {
-    LiveWriter()
+    LiveWriter( const std::function<BufferString()>& run
+		    = []{ return File::processStamp(); } )
     {
 	int fds[2];
 	if ( ::pipe(fds) != 0 ) return;
 	pid_ = ::fork();
 	if ( pid_ == 0 )
 	{
-	    const BufferString st = File::processStamp();
+	    const BufferString st = run();
 	    (void)!::write( fds[1], st.buf(), size_t(st.size()) );
 	    ::close( fds[1] );
 	    while ( true ) ::pause();
@@ -269,7 +271,7 @@ struct LiveWriter
 	pid_ = -1;
     }
     pid_t	pid_ = -1;
-    BufferString stamp_;
+    BufferString stamp_;	// what it reported
 };
 }
 
@@ -351,41 +353,6 @@ TEST_F( DataStoreTest, AProcessTakesItsUnfinishedEntriesAlong )
 
 namespace
 {
-// A child that takes a claim, tells whether it holds it, and keeps it until
-// it is killed.
-struct ClaimHolder
-{
-    ClaimHolder( const std::function<OutputClaim*()>& make )
-    {
-	int fds[2];
-	if ( ::pipe(fds) != 0 ) return;
-	pid_ = ::fork();
-	if ( pid_ == 0 )
-	{
-	    OutputClaim* claim = make();
-	    const char res = claim->isOK() ? 'y' : 'n';
-	    (void)!::write( fds[1], &res, 1 );
-	    ::close( fds[1] );
-	    while ( true ) ::pause();
-	}
-	::close( fds[1] );
-	char res = 0;
-	(void)!::read( fds[0], &res, 1 );
-	::close( fds[0] );
-	holds_ = res == 'y';
-    }
-    ~ClaimHolder()	{ kill(); }
-    void kill()
-    {
-	if ( pid_ <= 0 ) return;
-	::kill( pid_, SIGKILL );
-	int status; ::waitpid( pid_, &status, 0 );
-	pid_ = -1;
-    }
-    pid_t	pid_ = -1;
-    bool	holds_ = false;
-};
-
 struct ClaimCase
 {
     const char*	name_;
@@ -408,8 +375,10 @@ TEST_P( OutputClaims, ExcludeOthersUntilTheHolderEndsOrDies )
 			: new OutputClaim( ctxt(), "Claimed", replace );
     };
     {
-	ClaimHolder first( [&]{ return make(cc.replace1_); } );
-	ASSERT_TRUE( first.holds_ );
+	// A child that takes the claim and keeps it until it is killed
+	LiveWriter first( [&]{ return BufferString(
+			    make(cc.replace1_)->isOK() ? "holds" : "refused"); } );
+	ASSERT_EQ( first.stamp_, "holds" );
 	// Another process's claim is the same as a second run's
 	PtrMan<OutputClaim> second = make( cc.replace2_ );
 	EXPECT_EQ( second->isOK(), cc.second_ ) << second->errMsg();
