@@ -209,6 +209,12 @@ const std::vector<HostileCase>& refusedCases()
 	{ "SetFileWithInput",
 	  {"attrib","%R/plain.attrset","-i","Intercept","-o","Out","--survey",
 	   "%R",sSurv}, 1, "'-i Intercept' is for an attribute given by name" },
+	{ "GridNothingToGrid",
+	  {"grid","%R/noinput.par","--output","Out","--survey","%R",sSurv}, 1,
+	  "gives nothing to grid: no 'Input.3DHorizonID'" },
+	{ "Grid2DHorizonWithoutLines",
+	  {"grid","%R/nolines.par","--output","Out","--survey","%R",sSurv}, 1,
+	  "'Input.2DHorizonID' with lines ('Input.2DLineIDNr' above 0)" },
 	{ "InfoExtraArgument",
 	  {"info","%R",sSurv,"extra"}, 2, "Usage: od_batch info" },
 	{ "PluginsExtraArgument",
@@ -235,6 +241,10 @@ protected:
 			EMHorizon3DTranslatorGroup::sGroupName() );
 	ASSERT_TRUE( hor );
 	horid_ = hor->key();
+	PtrMan<IOObj> hor2d = IOM().getLocal( "2D Horizon 1",
+			EMHorizon2DTranslatorGroup::sGroupName() );
+	ASSERT_TRUE( hor2d );
+	hor2did_ = hor2d->key();
     }
     void TearDown() override
     {
@@ -265,14 +275,18 @@ protected:
 	ASSERT_TRUE( iop.write((root_+"/"+fnm).c_str(),"Attribute Set") );
     }
     // A gridding by range of Horizon 1 into the given grid inlines.
-    void writeGridPar( const char* fnm, int first, int last )
-    { writeGridPar( root_, fnm, first, last ); }
+    void writeGridPar( const char* fnm, int first, int last,
+		       const char* inpkey="Input.3DHorizonID" )
+    { writeGridPar( root_, fnm, first, last, inpkey ); }
+    // inpkey: the key of Horizon 1's ID (empty: none)
     void writeGridPar( const std::string& root, const char* fnm, int first,
-		       int last )
+		       int last, const char* inpkey="Input.3DHorizonID" )
     {
 	IOPar par;
 	par.set( "Input.Version", "7.0.0" );
-	par.set( "Input.3DHorizonID", horid_ );
+	if ( *inpkey )
+	    par.set( inpkey, BufferString(inpkey).contains("2D") ? hor2did_
+								   : horid_ );
 	par.set( "Input.InlRange", 100, 140, 1 );
 	par.set( "Input.CrlRange", 300, 340, 1 );
 	par.set( "Input.ContourPolyNr", 0 );
@@ -286,7 +300,7 @@ protected:
     }
 
     std::string root_;
-    MultiID	horid_;
+    MultiID	horid_, hor2did_;
 };
 
 } // namespace
@@ -295,6 +309,8 @@ protected:
 TEST_F( Hostile, RefusedRunsNameTheCauseAndWriteNothing )
 {
     writeGridPar( "outside.par", 5000, 6000 );
+    writeGridPar( "noinput.par", 100, 140, "" );
+    writeGridPar( "nolines.par", 100, 140, "Input.2DHorizonID" );
     writeSetFile( "plain.attrset" );
     writeSetFile( "noinput.attrset", {{"2.Definition","DeltaCalc operator=1"},
 				      {"2.UserRef","Lone"}} );

@@ -34,6 +34,28 @@ static int gridUsage()
    key and its value, when nothing of the survey is left. */
 static bool clipToSurvey( IOPar& par, const char* fnm, BufferString& err )
 {
+    // Something to grid: a 3D horizon, a 2D one with its lines, contours
+    typedef orvGridder2D G;
+    const auto inpkey = []( const char* key )
+    { return IOPar::compKey( G::sKeyInput(), key ); };
+    BufferString hor3d, hor2d;
+    int nrlines = 0, nrcontours = 0;
+    par.get( inpkey(G::sKey3DHorizonID()), hor3d );
+    par.get( inpkey(G::sKey2DHorizonID()), hor2d );
+    par.get( inpkey(G::sKey2DLineIDNr()), nrlines );
+    par.get( inpkey(G::sKeyContourPolyNr()), nrcontours );
+    if ( hor3d.isEmpty() && (hor2d.isEmpty() || nrlines < 1)
+      && nrcontours < 1 )
+    {
+	err = BufferString( "'", fnm, "' gives nothing to grid: no '" )
+	    .add( inpkey(G::sKey3DHorizonID()) ).add( "', no '" )
+	    .add( inpkey(G::sKey2DHorizonID()) ).add( "' with lines ('" )
+	    .add( inpkey(G::sKey2DLineIDNr()) ).add( "' above 0) and no"
+		" contours ('" ).add( inpkey(G::sKeyContourPolyNr()) )
+	    .add( "' above 0)" );
+	return false;
+    }
+
     const char* def = orvGridder2D::sKeyGridDef();
     int scope = -1;
     par.get( IOPar::compKey(def,orvGridder2D::sKeyScopeType()), scope );
