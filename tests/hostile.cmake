@@ -2,8 +2,9 @@
 # arguments refused before anything is written, naming the cause.
 orv_test(hostile_tests SOURCES hostile_test.cc LINKS odgeo LABELS integration)
 if(TARGET hostile_tests)
+  target_include_directories(hostile_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   add_dependencies(hostile_tests od_batch)
-  foreach(dep DeltaCalc CalmCalc CascadeCalc TiltCalc uiGisOutput gpkg)
+  foreach(dep DeltaCalc CalmCalc CascadeCalc TiltCalc BandCalc uiGisOutput gpkg)
     if(TARGET ${dep})
       add_dependencies(hostile_tests ${dep})
     endif()

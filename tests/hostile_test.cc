@@ -3,6 +3,7 @@
 // leave every file of the data root as it was when it is refused.
 
 #include "demosurvey.h"
+#include "filetree.h"
 #include "file.h"
 #include "filepath.h"
 #include "ioman.h"
@@ -17,7 +18,6 @@
 #include <map>
 #include <poll.h>
 #include <signal.h>
-#include <sstream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -92,44 +92,6 @@ BatchRun runBatch( const Args& args )
     run.status_ = WIFEXITED(status) ? WEXITSTATUS(status)
 				    : 128 + WTERMSIG(status);
     return run;
-}
-
-std::string fileText( const std::string& fnm )
-{
-    std::ifstream strm( fnm, std::ios::binary );
-    std::stringstream ss;
-    ss << strm.rdbuf();
-    return ss.str();
-}
-
-// Every file below dir with its bytes (folders as names).
-void snapshot( const std::string& dir, std::map<std::string,std::string>& st )
-{
-    BufferStringSet nms;
-    File::listDir( dir.c_str(), nms );
-    for ( const auto& nm : nms )
-    {
-	const std::string full = dir + "/" + nm.buf();
-	if ( File::isDirectory(full.c_str()) )
-	    { st[full+"/"] = ""; snapshot( full, st ); }
-	else
-	    st[full] = fileText( full );
-    }
-}
-
-std::string changes( const std::map<std::string,std::string>& before,
-		     const std::map<std::string,std::string>& after )
-{
-    std::string res;
-    for ( const auto& it : before )
-    {
-	const auto ait = after.find( it.first );
-	if ( ait == after.end() ) res += " removed " + it.first;
-	else if ( ait->second != it.second ) res += " changed " + it.first;
-    }
-    for ( const auto& it : after )
-	if ( !before.count(it.first) ) res += " added " + it.first;
-    return res;
 }
 
 
@@ -322,14 +284,13 @@ TEST_F( Hostile, RefusedRunsNameTheCauseAndWriteNothing )
     for ( const auto& cs : refusedCases() )
     {
 	SCOPED_TRACE( cs.name_ );
-	std::map<std::string,std::string> before, after;
-	snapshot( root_, before );
+	const testutil::FileTree before = testutil::fileTree( root_.c_str() );
 	const BatchRun run = runBatch( expand(cs.args_,root_) );
 	ASSERT_TRUE( run.ended_ ) << run.out_;
 	EXPECT_EQ( run.status_, cs.status_ ) << run.out_;
 	EXPECT_NE( run.out_.find(cs.msg_), std::string::npos ) << run.out_;
-	snapshot( root_, after );
-	EXPECT_EQ( changes(before,after), "" ) << run.out_;
+	EXPECT_EQ( testutil::treeChanges(before,
+		   testutil::fileTree(root_.c_str())), "" ) << run.out_;
     }
 }
 
@@ -384,8 +345,7 @@ TEST_F( Hostile, NoRoomForTheClaimIsTold )
     for ( const auto& args : runs )
     {
 	SCOPED_TRACE( args[0] );
-	std::map<std::string,std::string> before, after;
-	snapshot( mnt, before );
+	const testutil::FileTree before = testutil::fileTree( mnt.c_str() );
 	const BatchRun run = runBatch( expand(args,mnt) );
 	ASSERT_TRUE( run.ended_ ) << run.out_;
 	EXPECT_EQ( run.status_, 1 ) << run.out_;
@@ -393,8 +353,8 @@ TEST_F( Hostile, NoRoomForTheClaimIsTold )
 	    << run.out_;
 	EXPECT_NE( run.out_.find("No space left on device"),
 		   std::string::npos ) << run.out_;
-	snapshot( mnt, after );
-	EXPECT_EQ( changes(before,after), "" ) << run.out_;
+	EXPECT_EQ( testutil::treeChanges(before,
+		   testutil::fileTree(mnt.c_str())), "" ) << run.out_;
     }
 }
 
@@ -405,7 +365,9 @@ TEST_F( Hostile, NoRoomForTheClaimIsTold )
 TEST_F( Hostile, DamagedIndexIsNotWrittenInto )
 {
     const std::string omf = root_ + "/" + sSurv + "/Seismics/.omf";
-    const std::string good = fileText( omf );
+    BufferString content;
+    ASSERT_TRUE( File::getContent(omf.c_str(),content) );
+    const std::string good( content.buf(), content.size() );
     ASSERT_NE( good.find("\n0.Name: Seismic\n"), std::string::npos );
     const struct { const char* name_; std::function<void()> damage_;
 		   const char* msg_; } cases[] = {
@@ -425,8 +387,7 @@ TEST_F( Hostile, DamagedIndexIsNotWrittenInto )
 	SCOPED_TRACE( cs.name_ );
 	cs.damage_();
 	if ( HasFatalFailure() ) return;
-	std::map<std::string,std::string> before, after;
-	snapshot( root_, before );
+	const testutil::FileTree before = testutil::fileTree( root_.c_str() );
 	const BatchRun run = runBatch( expand({"attrib","DeltaCalc","-i",
 		"Intercept","-o","New","--survey","%R",sSurv},root_) );
 	ASSERT_TRUE( run.ended_ ) << run.out_;
@@ -435,8 +396,8 @@ TEST_F( Hostile, DamagedIndexIsNotWrittenInto )
 		   "IOMan - "), std::string::npos ) << run.out_;
 	EXPECT_NE( run.out_.find(cs.msg_), std::string::npos ) << run.out_;
 	EXPECT_EQ( run.out_.find("Wrote"), std::string::npos ) << run.out_;
-	snapshot( root_, after );
-	EXPECT_EQ( changes(before,after), "" ) << run.out_;
+	EXPECT_EQ( testutil::treeChanges(before,
+		   testutil::fileTree(root_.c_str())), "" ) << run.out_;
 	std::ofstream( omf, std::ios::binary|std::ios::trunc ) << good;
     }
 }
