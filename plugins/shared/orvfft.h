@@ -584,7 +584,7 @@ void stageOf( const std::complex<T>* x, std::complex<T>* y, int m, int s,
    outputs k, p-k share their sums. cs[j], sn[j]: cos and sin of 2 pi j/p,
    spread over the lanes of V once per stage, so the inner loop multiplies
    straight from memory. */
-constexpr int cMaxGeneric = 127;
+constexpr int cMaxGeneric = 251;
 
 template <bool Tr, class V, class C>
 inline mFFTInline void genericButterfly( V* a, const V* w, int p,
@@ -810,7 +810,7 @@ void stage( const std::complex<T>* x, std::complex<T>* y, int m, int s,
 
 /* Work units of a direct run: per sample and stage about the butterfly's
    real operations per point over those of radix 2 (measured close to it);
-   a generic prime p costs about 0.5 p. */
+   a generic prime p costs about 0.35 p. */
 inline double directCost( int n, std::vector<int>* radices=nullptr )
 {
     double cost = 0.;
@@ -838,7 +838,7 @@ inline double directCost( int n, std::vector<int>* radices=nullptr )
     {
 	if ( (long long)p*p > rest )
 	    p = rest;	// what is left is prime
-	take( p, 0.5 * p );
+	take( p, 0.35 * p );
     }
     return cost * n;
 }
@@ -1294,9 +1294,17 @@ const typename Transform<T>::RealPlan& Transform<T>::realPlan( int n )
 	    rp.twiddles_[k] = Impl::unitRoot<T>( k, n );
     }
     else if ( n > 1 && radices.back() <= Impl::cMaxGeneric
+	      && ( Impl::fixedRadix(radices.front()) || radices.back() < 128 )
 	      && 0.6 * Impl::directCost(n) < Impl::planCost(n) )
     {
+	/* The largest radix with a butterfly of its own first (the real
+	   first stage is slow for a large generic prime), the rest largest
+	   first; lengths of generic primes alone only up to 127. */
 	std::sort( radices.rbegin(), radices.rend() );
+	const auto first = std::find_if( radices.begin(), radices.end(),
+					 Impl::fixedRadix );
+	if ( first != radices.end() )
+	    std::rotate( radices.begin(), first, first+1 );
 	rp.odd_ = std::make_shared<Plan>();
 	rp.odd_->n_ = n;
 	rp.odd_->makeStages( radices );
