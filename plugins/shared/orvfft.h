@@ -949,6 +949,38 @@ inline int primitiveRoot( int p )
     }
 }
 
+// y = x w, x or the product conjugated as asked, vector by vector.
+template <bool ConjIn, bool ConjOut, class T>
+void mulEach( const std::complex<T>* x, const std::complex<T>* w,
+	      std::complex<T>* y, int n )
+{
+    int k = 0;
+    if constexpr ( std::is_same<T,float>::value )
+	for ( ; k+1<n; k+=2 )
+	{
+	    Float2C v = load2( x+k );
+	    if constexpr ( ConjIn ) v = conj2( v );
+	    v = mulW( v, load2(w+k) );
+	    if constexpr ( ConjOut ) v = conj2( v );
+	    store2( y+k, v );
+	}
+    else
+	for ( ; k<n; k++ )
+	{
+	    Double1C v = load1( x+k );
+	    if constexpr ( ConjIn ) v = conj1( v );
+	    v = mulW( v, load1(w+k) );
+	    if constexpr ( ConjOut ) v = conj1( v );
+	    store1( y+k, v );
+	}
+    for ( ; k<n; k++ )
+    {
+	const std::complex<T> v = mul( ConjIn ? std::conj(x[k]) : x[k], w[k] );
+	y[k] = ConjOut ? std::conj( v ) : v;
+    }
+}
+
+
 /* The first stage of an odd real transform, p-point transforms of real
    groups x[i + r m], r = 0..p-1: forward (Inv false) into the complex
    y[p i + k], k = 0..p/2, twiddled by e^(-2 pi i i k/n) (positions up to act
@@ -1092,7 +1124,7 @@ void Transform<T>::Plan::make( int n )
 	    kern[t] = kern[m-t] = std::conj( chirp_[t] ) * scale;
 	conv_->run( kern.data(), kern.data(), work.data() );
 	kernel_ = kern;
-	worksize_ = m + conv_->worksize_;
+	worksize_ = 2*m + conv_->worksize_;
 	return;
     }
     if ( route == Impl::Route::Rader )
@@ -1224,19 +1256,18 @@ template <class T>
 void Transform<T>::Plan::runChirp( const Cplx* in, Cplx* out,
 				   Cplx* work ) const
 {
-    // work holds the convolution and the inner plan's work buffer
+    /* work holds the convolution twice, so the inner runs go from one to
+       the other without a copy, and the inner plan's work buffer */
     const int n = n_, m = conv_->n_;
     Cplx* a = work;
-    for ( int t=0; t<n; t++ )
-	a[t] = Impl::mul( in[t], chirp_[t] );
+    Cplx* b = work + m;
+    Impl::mulEach<false,false>( in, chirp_.data(), a, n );
     std::fill( a+n, a+m, Cplx(0) );
-    conv_->run( a, a, work+m );
+    conv_->run( a, b, work+2*m );
     // inverse as the conjugate of a forward transform of the conjugate
-    for ( int k=0; k<m; k++ )
-	a[k] = std::conj( Impl::mul(a[k],kernel_[k]) );
-    conv_->run( a, a, work+m );
-    for ( int k=0; k<n; k++ )
-	out[k] = Impl::mul( std::conj(a[k]), chirp_[k] );
+    Impl::mulEach<false,true>( b, kernel_.data(), a, m );
+    conv_->run( a, b, work+2*m );
+    Impl::mulEach<true,false>( b, chirp_.data(), out, n );
 }
 
 
