@@ -359,8 +359,10 @@ TEST_F( Hostile, NoRoomForTheClaimIsTold )
 }
 
 
-// An index that does not read whole is read where it parses, but a new
-// output is not put into it: the run would store its data and still end
+// An index edited by hand, or with an entry whose data file went, is told as
+// a warning and still used: a new output goes into it and the index is
+// stamped anew. One with a line that does not read is read where it parses,
+// but nothing is put into it: the run would store its data and still end
 // with the index's error. Refused before the work, nothing written.
 TEST_F( Hostile, DamagedIndexIsNotWrittenInto )
 {
@@ -369,19 +371,26 @@ TEST_F( Hostile, DamagedIndexIsNotWrittenInto )
     ASSERT_TRUE( File::getContent(omf.c_str(),content) );
     const std::string good( content.buf(), content.size() );
     ASSERT_NE( good.find("\n0.Name: Seismic\n"), std::string::npos );
+    auto replaced = [&good]( const std::string& was, const std::string& by )
+    {
+	std::string txt( good );
+	txt.replace( txt.find(was), was.size(), by );
+	return txt;
+    };
     const struct { const char* name_; std::function<void()> damage_;
-		   const char* msg_; } cases[] = {
+		   const char* msg_; bool written_; } cases[] = {
 	{ "EditedAfterItsChecksum", [&]{
-	    std::string txt( good );
-	    const std::string was( "\n0.Name: Seismic\n" );
-	    txt.replace( txt.find(was), was.size(),
-			 "\n0.Name: Seismic edited\n" );
-	    std::ofstream( omf, std::ios::binary|std::ios::trunc ) << txt; },
-	  "does not match its checksum" },
+	    std::ofstream( omf, std::ios::binary|std::ios::trunc )
+		<< replaced( "\n0.Name: Seismic\n", "\n0.Name: Seismic edited\n" );
+	  }, "Warning: IOMan - the entry index", true },
 	{ "EntryWithoutData", [&]{
 	    ASSERT_TRUE( File::remove((root_+"/"+sSurv+
 				       "/Seismics/Gradient_3.cbvs").c_str()) );
-	  }, "is missing" } };
+	  }, "is missing", true },
+	{ "LineThatDoesNotParse", [&]{
+	    std::ofstream( omf, std::ios::binary|std::ios::trunc )
+		<< replaced( "\n0.Name: Seismic\n", "\n0.Name Seismic\n" );
+	  }, "does not parse (no key separator)", false } };
     for ( const auto& cs : cases )
     {
 	SCOPED_TRACE( cs.name_ );
@@ -389,15 +398,28 @@ TEST_F( Hostile, DamagedIndexIsNotWrittenInto )
 	if ( HasFatalFailure() ) return;
 	const testutil::FileTree before = testutil::fileTree( root_.c_str() );
 	const BatchRun run = runBatch( expand({"attrib","DeltaCalc","-i",
-		"Intercept","-o","New","--survey","%R",sSurv},root_) );
+		"Intercept","-o",std::string("New")+cs.name_,"--survey","%R",
+		sSurv},root_) );
 	ASSERT_TRUE( run.ended_ ) << run.out_;
-	EXPECT_EQ( run.status_, 1 ) << run.out_;
-	EXPECT_NE( run.out_.find("is not written into until it is mended ("
-		   "IOMan - "), std::string::npos ) << run.out_;
 	EXPECT_NE( run.out_.find(cs.msg_), std::string::npos ) << run.out_;
-	EXPECT_EQ( run.out_.find("Wrote"), std::string::npos ) << run.out_;
-	EXPECT_EQ( testutil::treeChanges(before,
-		   testutil::fileTree(root_.c_str())), "" ) << run.out_;
+	if ( cs.written_ )
+	{
+	    EXPECT_EQ( run.status_, 0 ) << run.out_;
+	    EXPECT_NE( run.out_.find("Wrote"), std::string::npos ) << run.out_;
+	    // The change stamped the index anew: no warning of it after
+	    const BatchRun again = runBatch( expand({"info","%R",sSurv},
+						    root_) );
+	    ASSERT_TRUE( again.ended_ );
+	    EXPECT_EQ( again.out_.find("does not match its checksum"),
+		       std::string::npos ) << again.out_;
+	}
+	else
+	{
+	    EXPECT_EQ( run.status_, 1 ) << run.out_;
+	    EXPECT_EQ( run.out_.find("Wrote"), std::string::npos ) << run.out_;
+	    EXPECT_EQ( testutil::treeChanges(before,
+		       testutil::fileTree(root_.c_str())), "" ) << run.out_;
+	}
 	std::ofstream( omf, std::ios::binary|std::ios::trunc ) << good;
     }
 }

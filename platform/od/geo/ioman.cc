@@ -264,7 +264,7 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
     BufferString sumerr;
     if ( !ObjFile::checkHeaderText(text,false,sumerr)
       && sumerr.contains("mismatch") )
-	dir.problems_.add( BufferString("IOMan - the entry index '",omf,
+	dir.warnings_.add( BufferString("IOMan - the entry index '",omf,
 		"' does not match its checksum: it was changed outside the data"
 		" store or is damaged; it is read where it parses") );
     if ( !iop.fromFileText(text.c_str(),sKeyOmfType,true,omf.buf()) )
@@ -395,7 +395,7 @@ void IOMan::readIndex( int grpid, Dir& dir ) const
 			: BufferString( folder, "/", e.fnm_ );
 	    struct stat st;
 	    if ( ::stat(datafnm.buf(),&st) != 0 )
-		dir.problems_.add( BufferString("IOMan - entry ",nr," of '")
+		dir.warnings_.add( BufferString("IOMan - entry ",nr," of '")
 		    .add(omf).add("'").add(lineTxt(nrkey)).add(" ('")
 		    .add(e.name_).add("'): its data file '")
 		    .add(datafnm).add("' is missing") );
@@ -415,6 +415,8 @@ IOMan::Dir* IOMan::getDir( int grpid ) const
     readIndex( grpid, dir );
     for ( const auto& msg : dir.problems_ )
 	ErrMsg( msg );
+    for ( const auto& msg : dir.warnings_ )
+	UsrMsg( BufferString("Warning: ",msg) );
     return &dir;
 }
 
@@ -609,9 +611,11 @@ bool IOMan::checkIndexes( BufferStringSet& msgs ) const
     for ( int st=0; st<IOObjContext::nrStdDirs(); st++ )
     {
 	const Dir* dir = getDir( IOObjContext::getStdDirData(st)->id_ );
-	if ( !dir || dir->problems_.isEmpty() ) continue;
+	if ( !dir || (dir->problems_.isEmpty() && dir->warnings_.isEmpty()) )
+	    continue;
 	allok = false;
 	msgs.add( dir->problems_ );
+	msgs.add( dir->warnings_ );
     }
     return allok;
 }

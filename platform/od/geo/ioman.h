@@ -69,7 +69,7 @@ public:
     // Why the last change of the data store failed.
     BufferString	errMsg() const;
     // Reads every folder's index; false with the messages when an index or
-    // one of its entries is damaged.
+    // one of its entries is damaged, edited by hand or without its data.
     bool		checkIndexes(BufferStringSet& msgs) const;
     // Object IDs stay below the undefined value.
     static int		maxObjectID()	{ return mUdf(int) - 1; }
@@ -95,6 +95,9 @@ protected:
 	std::vector<IOPar> damaged_;	// kept as read
 	IOPar		extra_;		// lines of no entry, kept as read
 	BufferStringSet	problems_;
+	// Told but no damage: an index edited by hand (it is re-stamped
+	// at the next change) or an entry whose data file went.
+	BufferStringSet	warnings_;
 	bool		unreadable_ = false;	// refuses changes
 	BufferString	whyunreadable_;
 	od_int64	nextid_ = 1;
