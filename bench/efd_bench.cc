@@ -7,8 +7,9 @@
 // best of three runs of each.
 //
 // Measured on the shared 15-core machine (other builds running), pinned to
-// one core, best of 3, modes against numpy: 7.2x at n = 500, 5.6x at 1000,
-// 5.6x at 1001, 11.8x at 1009, 4.9x at 2048, 4.5x at 4096.
+// one core, best of 3, modes against numpy, two runs: 8.6x at n = 500,
+// 6.1-6.5x at 1000, 5.9-6.2x at 1001, 12.7x at 1009, 5.5-5.6x at 2048,
+// 5.2-5.3x at 4096.
 
 #include "efd.h"
 
