@@ -253,8 +253,9 @@ void uiBaseObject::layoutChildren()
 	// rows starts at the top of its row.
 	const bool tall = c->view_->sizeHint().height()
 			> 3 * c->view_->fontMetrics().height() + 8;
+	const Qt::Alignment valign = tall ? Qt::AlignTop : Qt::AlignVCenter;
 	grid->addWidget( c->view_, p.first, p.second,
-			 Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter) );
+			 c->fillsColumn() ? valign : Qt::AlignLeft | valign );
     }
     alignLabels( pos );
     grid->setColumnStretch( grid->columnCount(), 1 );

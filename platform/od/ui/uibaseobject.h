@@ -134,6 +134,8 @@ protected:
     // Children without an attach rule go side by side, not one below the
     // other.
     virtual bool	placesChildrenInRow() const	{ return false; }
+    // Takes the whole width of its column (not only the width it needs).
+    virtual bool	fillsColumn() const		{ return false; }
     virtual void	finaliseThis()		{}
     bool		fromView() const	{ return viewupdating_ > 0; }
     void		applyCommonViewState();

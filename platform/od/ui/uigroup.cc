@@ -109,6 +109,9 @@ QWidget* uiTabStack::createView( QWidget* pv )
     lay->setContentsMargins( 0, 0, 0, 0 );
     auto* tw = new QTabWidget( w );
     tw->setObjectName( "tabs" );
+    // Every tab shows: the stack is at least as wide as its tab bar.
+    tw->setUsesScrollButtons( false );
+    tw->setElideMode( Qt::ElideNone );
     lay->addWidget( tw );
     QObject::connect( tw, &QTabWidget::currentChanged, [this](int idx)
     {

@@ -60,6 +60,7 @@ protected:
     QWidget*		createView(QWidget*) override;
     void		syncView() override;
     bool		placesChildItself(const uiBaseObject*) const override;
+    bool		fillsColumn() const override	{ return true; }
 };
 
 

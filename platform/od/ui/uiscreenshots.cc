@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -249,6 +250,26 @@ void checkTexts( const QWidget* w, BufferStringSet& res )
 	  && isHostIconName(tb->text()) )
 	    res.add( BufferString(widgetDesc(tb)," shows its icon name '",
 				  uiQt::fromQ(tb->text())).add("'") );
+    }
+    else if ( auto* bar = qobject_cast<const QTabBar*>(w) )
+    {
+	// Every tab whole, no scroll arrows to reach the others.
+	for ( const QToolButton* arrow : bar->findChildren<QToolButton*>() )
+	    if ( arrow->isVisibleTo(bar) )
+	    {
+		res.add( BufferString(widgetDesc(bar),
+				      " needs scroll arrows for its tabs") );
+		break;
+	    }
+	for ( int idx=0; idx<bar->count(); idx++ )
+	{
+	    const QRect r = bar->tabRect( idx );
+	    const int need = textWidth( bar, bar->tabText(idx) ) + 8;
+	    if ( r.left() < 0 || r.right() >= bar->width() || need > r.width() )
+		addCut( res, bar, bar->tabText(idx), need,
+			std::max(0,std::min(r.width(),
+					    bar->width()-std::max(r.left(),0))) );
+	}
     }
     else if ( auto* cbx = qobject_cast<const QCheckBox*>(w) )
     {

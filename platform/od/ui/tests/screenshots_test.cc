@@ -9,6 +9,7 @@
 #include "uifileinput.h"
 #include "uiflatviewer.h"
 #include "uigeninput.h"
+#include "uigroup.h"
 #include "uilistbox.h"
 #include "uiodmain.h"
 #include "uipossubsel.h"
@@ -18,6 +19,7 @@
 #include "file.h"
 #include "filepath.h"
 #include <QImage>
+#include <QTabWidget>
 #include <QWidget>
 #include <cmath>
 
@@ -244,4 +246,35 @@ TEST( Screenshots, LayoutProblemsAreTold )
     ASSERT_EQ( probs.size(), 1 ) << probs.cat().buf();
     EXPECT_TRUE( probs.get(0).contains("cuts off \"A label much wider") )
 	<< probs.get(0).buf();
+}
+
+
+// Tabs that do not all show are told.
+TEST( Screenshots, TabsAndFieldColumnsAreTold )
+{
+    {
+	uiDialog dlg( nullptr, uiDialog::Setup(uiString("Tabs"),uiString(),
+					       HelpKey()) );
+	auto* ts = new uiTabStack( &dlg, "Tabs" );
+	for ( const char* nm : { "Survey", "2D Lines", "Random Lines", "Wells",
+				 "Polylines", "Horizon" } )
+	{
+	    auto* page = new uiGroup( ts->tabGroup(), nm );
+	    new uiLabel( page, uiString("A page") );
+	    ts->addTab( page );
+	}
+	ASSERT_TRUE( dlg.grab(shotFile("test_tabs").buf()) );
+	EXPECT_TRUE( uiScreenshots::layoutProblems(dlg).isEmpty() )
+	    << uiScreenshots::layoutProblems(dlg).cat().buf();
+	auto* tw = ts->getWidget()->findChild<QTabWidget*>( "tabs" );
+	ASSERT_TRUE( tw );
+	tw->setUsesScrollButtons( true );
+	tw->setMaximumWidth( 200 );
+	ASSERT_TRUE( dlg.grab(shotFile("test_tabs_cut").buf()) );
+	const BufferStringSet probs = uiScreenshots::layoutProblems( dlg );
+	EXPECT_TRUE( probs.cat().contains("needs scroll arrows") )
+	    << probs.cat().buf();
+	EXPECT_TRUE( probs.cat().contains("cuts off \"Horizon\"") )
+	    << probs.cat().buf();
+    }
 }
