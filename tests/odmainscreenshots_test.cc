@@ -78,9 +78,6 @@ TEST( OdMainScreenshots, EveryWindowRendersWithNothingAmiss )
     }
     EXPECT_NE( out.find("od_main: 0 layout problem(s)"), std::string::npos )
 	<< out;
-    // A loaded script's parameters take the room they need, beyond the
-    // editors with their defaults that the set editor is sized for.
-    const std::string sLoadedScript = "attribute_editor_external_attribute";
 
     const BufferString keep = FilePath( ORV_BINARY_DIR, "screenshots",
 					"od_main_all" ).fullPath();
@@ -96,8 +93,7 @@ TEST( OdMainScreenshots, EveryWindowRendersWithNothingAmiss )
 	EXPECT_GT( img.width(), 100 );
 	EXPECT_GT( img.height(), 50 );
 	EXPECT_GT( uiShotTest::nrColours(img), 10 );
-	if ( (BufferString(nm).startsWith("attribute_editor_")
-	   && nm != sLoadedScript)
+	if ( BufferString(nm).startsWith("attribute_editor_")
 	  || BufferString(nm) == "attribute_set_editor" )
 	{
 	    if ( seteditorw < 0 )

@@ -4,14 +4,39 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabWidget>
 
 uiGroup::uiGroup( uiParent* p, const char* nm, bool )
     : uiObject(p,nm)
 {}
 
+namespace
+{
+// The size asked for is the one set as minimum: a group of fixed size.
+class FixedScrollArea : public QScrollArea
+{
+public:
+    FixedScrollArea( QWidget* p ) : QScrollArea(p)	{}
+    QSize sizeHint() const override
+    { return minimumSize().expandedTo( QSize(40,40) ); }
+    QSize minimumSizeHint() const override	{ return sizeHint(); }
+};
+}
+
 QWidget* uiGroup::createView( QWidget* pv )
 {
+    if ( scrollable_ )
+    {
+	auto* sa = new FixedScrollArea( pv );
+	sa->setFrameShape( frame_ ? QFrame::StyledPanel : QFrame::NoFrame );
+	sa->setWidgetResizable( true );
+	sa->setHorizontalScrollBarPolicy( Qt::ScrollBarAsNeeded );
+	auto* inner = new QWidget;
+	inner->setObjectName( "contents" );
+	sa->setWidget( inner );
+	return sa;
+    }
     if ( frame_ )
     {
 	auto* f = new QFrame( pv );
@@ -19,6 +44,14 @@ QWidget* uiGroup::createView( QWidget* pv )
 	return f;
     }
     return new QWidget( pv );
+}
+
+
+QWidget* uiGroup::childContainer()
+{
+    if ( auto* sa = qobject_cast<QScrollArea*>(view_) )
+	return sa->widget();
+    return view_;
 }
 
 

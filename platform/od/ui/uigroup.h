@@ -11,10 +11,15 @@ public:
     void		setHAlignObj( uiBaseObject* o )	{ halignobj_ = o; }
     uiBaseObject*	hAlignObj() const	{ return halignobj_; }
     void		setFrame( bool yn )	{ frame_ = yn; }
+    // Asks for its preferred size only (setPrefWidth, setPrefHeight);
+    // contents beyond it scroll.
+    void		setScrollable( bool yn )	{ scrollable_ = yn; }
 protected:
     uiBaseObject*	halignobj_ = nullptr;
     bool		frame_ = false;
+    bool		scrollable_ = false;
     QWidget*		createView(QWidget*) override;
+    QWidget*		childContainer() override;
 };
 
 

@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -291,11 +292,14 @@ void checkTexts( const QWidget* w, BufferStringSet& res )
     }
 }
 
+// In a list or table; the contents of a scrolling group are laid out as
+// any other.
 bool inScrollArea( const QWidget* w, const QWidget* top )
 {
     for ( const QWidget* p = w->parentWidget(); p && p != top;
 	  p = p->parentWidget() )
-	if ( qobject_cast<const QAbstractScrollArea*>(p) )
+	if ( qobject_cast<const QAbstractScrollArea*>(p)
+	  && !qobject_cast<const QScrollArea*>(p) )
 	    return true;
     return false;
 }

@@ -180,14 +180,25 @@ uiAttribDescSetEd::uiAttribDescSetEd( uiParent* p, bool is2d,
 	else setid_ = MultiID::udf();
     }
 
+    // Two rows of three, no wider than the list below them.
     auto* setgrp = new uiGroup( this, "Attribute set buttons" );
     uiPushButton* prev = nullptr;
+    uiPushButton* rowstart = nullptr;
+    int nrinrow = 0;
     for ( const char* txt : { "New set", "Open...", "Save", "Save as...",
 			      "Import...", "Export..." } )
     {
 	auto* but = new uiPushButton( setgrp, uiString(txt),
 				      mCB(this,uiAttribDescSetEd,butCB), true );
-	if ( prev ) but->attach( rightOf, prev );
+	if ( nrinrow == 3 )
+	{
+	    but->attach( alignedBelow, rowstart );
+	    nrinrow = 0;
+	}
+	else if ( prev )
+	    but->attach( rightOf, prev );
+	if ( nrinrow == 0 ) rowstart = but;
+	nrinrow++;
 	prev = but;
     }
 
@@ -222,6 +233,8 @@ uiAttribDescSetEd::uiAttribDescSetEd( uiParent* p, bool is2d,
     mAttachCB( typefld_->selectionChanged, uiAttribDescSetEd::typeSelCB );
     edpane_ = new uiGroup( rightgrp, "Attribute editor pane" );
     edpane_->setFrame( true );
+    // Sized for the largest editor; a loaded script's long table scrolls.
+    edpane_->setScrollable( true );
     edpane_->attach( alignedBelow, typegrp );
     auto* namegrp = new uiGroup( rightgrp, "Attribute name group" );
     namegrp->attach( alignedBelow, edpane_ );
