@@ -1,12 +1,14 @@
 #include "uibaseobject.h"
 #include "uiqtutil.h"
 #include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 uiBaseObject::uiBaseObject( uiParent* p, const char* nm )
@@ -186,7 +188,9 @@ void uiBaseObject::layoutChildren()
     {
 	if ( cont->layout() ) return;	// the object lays out itself
 	grid = new QGridLayout( cont );
-	grid->setContentsMargins( 4, 4, 4, 4 );
+	// A row of buttons starts where a field beside a label would.
+	const int hmargin = placesChildrenInRow() ? 0 : 4;
+	grid->setContentsMargins( hmargin, 4, hmargin, 4 );
 	grid->setHorizontalSpacing( 6 );
 	grid->setVerticalSpacing( 4 );
     }
@@ -257,35 +261,81 @@ void uiBaseObject::layoutChildren()
 	grid->addWidget( c->view_, p.first, p.second,
 			 c->fillsColumn() ? valign : Qt::AlignLeft | valign );
     }
-    alignLabels( pos );
+    alignLabels();
     grid->setColumnStretch( grid->columnCount(), 1 );
     grid->setRowStretch( grid->rowCount(), 1 );
 }
 
 
-// The labelled objects of one column: their labels as wide as the widest,
-// the text against the fields.
-void uiBaseObject::alignLabels(
-	const std::map<const uiBaseObject*,std::pair<int,int>>& pos )
+// The labels that start the rows of one column: as wide as the widest, the
+// text against the fields. Rows inside groups of that column count too
+// (their own margins included), so that the fields of stacked groups start
+// in one column; a framed group is a box of its own.
+void uiBaseObject::alignLabels()
 {
-    std::map<int,std::vector<QLabel*>> columns;
-    for ( const auto& it : pos )
+    QWidget* cont = childContainer();
+    auto* grid = cont ? qobject_cast<QGridLayout*>( cont->layout() ) : nullptr;
+    if ( !grid ) return;
+
+    struct RowLabel { QLabel* lbl_; int offs_; };
+    // The labels of the rows of one grid in the given column.
+    std::function<void(QGridLayout*,int,int,std::vector<RowLabel>&)> collect;
+    collect = [&collect]( QGridLayout* g, int col, int offs,
+			  std::vector<RowLabel>& res )
     {
-	const uiBaseObject* lblobj = it.first->alignLabel();
-	auto* lbl = lblobj ? qobject_cast<QLabel*>( lblobj->view_ ) : nullptr;
-	if ( lbl )
-	    columns[it.second.second].push_back( lbl );
-    }
-    for ( auto& col : columns )
-    {
-	if ( col.second.size() < 2 ) continue;
-	int maxw = 0;
-	for ( QLabel* lbl : col.second )
-	    maxw = std::max( maxw, lbl->sizeHint().width() );
-	for ( QLabel* lbl : col.second )
+	for ( int idx=0; idx<g->count(); idx++ )
 	{
-	    lbl->setMinimumWidth( maxw );
-	    lbl->setAlignment( Qt::AlignRight | Qt::AlignVCenter );
+	    int r, c, rs, cs;
+	    g->getItemPosition( idx, &r, &c, &rs, &cs );
+	    QWidget* w = g->itemAt( idx )->widget();
+	    const uiBaseObject* o = w ? uiQt::owner( w ) : nullptr;
+	    if ( c != col || !o || o->view_ != w ) continue;
+	    if ( auto* lbl = qobject_cast<QLabel*>(w) )
+	    {
+		// A label with a field beside it
+		if ( g->itemAtPosition(r,c+1) )
+		    res.push_back( RowLabel{lbl,offs} );
+		continue;
+	    }
+	    if ( const uiBaseObject* lo = o->alignLabel() )
+	    {
+		auto* lbl = qobject_cast<QLabel*>( lo->view_ );
+		if ( lbl && lbl->parentWidget() == w )
+		{
+		    const QLayout* lay = w->layout();
+		    res.push_back( RowLabel{ lbl, offs + w->contentsRect().left()
+			+ (lay ? lay->contentsMargins().left() : 0) } );
+		}
+		continue;
+	    }
+	    auto* frm = qobject_cast<QFrame*>( w );
+	    if ( frm && frm->frameShape() != QFrame::NoFrame )
+		continue;
+	    uiBaseObject* co = const_cast<uiBaseObject*>( o );
+	    QWidget* inner = co->childContainer();
+	    auto* ig = inner && inner == w
+		     ? qobject_cast<QGridLayout*>( inner->layout() ) : nullptr;
+	    if ( ig )
+		collect( ig, 0, offs + w->contentsRect().left()
+				+ ig->contentsMargins().left(), res );
+	}
+    };
+
+    for ( int col=0; col<grid->columnCount(); col++ )
+    {
+	std::vector<RowLabel> lbls;
+	collect( grid, col, 0, lbls );
+	if ( lbls.size() < 2 ) continue;
+	int right = 0;
+	for ( const auto& rl : lbls )
+	    right = std::max( right, rl.offs_ + rl.lbl_->sizeHint().width() );
+	for ( const auto& rl : lbls )
+	{
+	    // Never narrower than a group around it made it.
+	    const int wdth = right - rl.offs_;
+	    if ( wdth > rl.lbl_->minimumWidth() )
+		rl.lbl_->setMinimumWidth( wdth );
+	    rl.lbl_->setAlignment( Qt::AlignRight | Qt::AlignVCenter );
 	}
     }
 }

@@ -126,8 +126,7 @@ protected:
     virtual uiBaseObject* alignLabel() const	{ return nullptr; }
     void		updateView();
     void		layoutChildren();
-    void		alignLabels(const std::map<const uiBaseObject*,
-					std::pair<int,int>>&);
+    void		alignLabels();
     // Children that the object lays out itself (not by the grid).
     virtual bool	placesChildItself( const uiBaseObject* ) const
 			{ return false; }

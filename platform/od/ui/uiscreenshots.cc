@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -336,6 +337,95 @@ void checkPlacement( const QWidget* par, const QWidget* top,
     }
 }
 
+bool isField( const QWidget* w )
+{
+    return qobject_cast<const QLineEdit*>(w)
+	|| qobject_cast<const QComboBox*>(w)
+	|| qobject_cast<const QAbstractButton*>(w)
+	|| qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// In a framed box, a table or a tab stack inside the widget (or being one):
+// laid out on its own.
+bool inBox( const QWidget* w, const QWidget* outer )
+{
+    for ( const QWidget* p = w->parentWidget(); p; p = p->parentWidget() )
+    {
+	auto* frm = qobject_cast<const QFrame*>( p );
+	if ( qobject_cast<const QTabWidget*>(p)
+	  || qobject_cast<const QAbstractScrollArea*>(p)
+	  || (frm && frm->frameShape() != QFrame::NoFrame) )
+	    return true;
+	if ( p == outer ) break;
+    }
+    return false;
+}
+
+// Where the field of the labelled row that starts the widget begins (in
+// the window), with that row's label; -1 when the widget does not start
+// with a label and a field beside it.
+int fieldLeft( const QWidget* w, const QWidget* top, const QLabel*& lbl )
+{
+    lbl = nullptr;
+    const QRect wr( w->mapTo(top,QPoint(0,0)), w->size() );
+    std::vector<const QWidget*> cands( 1, w );
+    for ( const QWidget* c : w->findChildren<QWidget*>() )
+	if ( c->isVisibleTo(top) )
+	    cands.push_back( c );
+    QRect lr;
+    for ( const QWidget* c : cands )
+    {
+	auto* l = qobject_cast<const QLabel*>( c );
+	if ( !l || l->text().isEmpty() || inBox(l,w) ) continue;
+	const QRect r( l->mapTo(top,QPoint(0,0)), l->size() );
+	if ( r.left() > wr.left() + 16 ) continue;
+	if ( !lbl || r.top() < lr.top() )
+	    { lbl = l; lr = r; }
+    }
+    if ( !lbl ) return -1;
+    int left = -1;
+    for ( const QWidget* c : cands )
+    {
+	if ( !isField(c) || !c->isVisibleTo(top) ) continue;
+	const QRect r( c->mapTo(top,QPoint(0,0)), c->size() );
+	if ( r.left() < lr.right() || r.top() > lr.center().y()
+	  || r.bottom() < lr.center().y() )
+	    continue;
+	if ( left < 0 || r.left() < left )
+	    left = r.left();
+    }
+    return left;
+}
+
+// Labelled rows stacked one below the other in a column of one grid: their
+// fields start in one column.
+void checkFieldColumns( const QWidget* par, const QWidget* top,
+			BufferStringSet& res )
+{
+    auto* grid = qobject_cast<const QGridLayout*>( par->layout() );
+    if ( !grid ) return;
+    for ( int col=0; col<grid->columnCount(); col++ )
+    {
+	const QLabel* prevlbl = nullptr;
+	int prevleft = -1;
+	for ( int row=0; row<grid->rowCount(); row++ )
+	{
+	    QLayoutItem* it = grid->itemAtPosition( row, col );
+	    const QWidget* w = it ? it->widget() : nullptr;
+	    if ( !w || !w->isVisibleTo(top) || !uiQt::owner(w) ) continue;
+	    const QLabel* lbl = nullptr;
+	    const int left = fieldLeft( w, top, lbl );
+	    if ( left >= 0 && prevleft >= 0 && left != prevleft )
+		res.add( BufferString("the fields after '",
+			uiQt::fromQ(prevlbl->text()),"' and '")
+			.add(uiQt::fromQ(lbl->text())).add("' in ")
+			.add(widgetDesc(par)).add(" start at x=")
+			.add(prevleft).add(" and x=").add(left) );
+	    prevlbl = lbl; prevleft = left;
+	}
+    }
+}
+
 } // namespace
 
 
@@ -376,6 +466,7 @@ BufferStringSet uiScreenshots::layoutProblems( uiBaseObject& obj )
     {
 	checkTexts( c, res );
 	checkPlacement( c, top, res );
+	checkFieldColumns( c, top, res );
     }
     return res;
 }

@@ -19,6 +19,9 @@
 #include "file.h"
 #include "filepath.h"
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 #include <cmath>
@@ -249,7 +252,19 @@ TEST( Screenshots, LayoutProblemsAreTold )
 }
 
 
-// Tabs that do not all show are told.
+namespace
+{
+// The left edge of a field in its window.
+int leftInWindow( uiBaseObject& obj )
+{
+    QWidget* w = obj.getWidget();
+    return w ? w->mapTo( w->window(), QPoint(0,0) ).x() : -1;
+}
+}
+
+// Tabs that do not all show, and stacked rows of labelled fields whose
+// fields start in different columns, are told; the fields of rows in a
+// group line up with the rows beside the group of themselves.
 TEST( Screenshots, TabsAndFieldColumnsAreTold )
 {
     {
@@ -277,4 +292,42 @@ TEST( Screenshots, TabsAndFieldColumnsAreTold )
 	EXPECT_TRUE( probs.cat().contains("cuts off \"Horizon\"") )
 	    << probs.cat().buf();
     }
+
+    uiDialog dlg( nullptr, uiDialog::Setup(uiString("Columns"),uiString(),
+					   HelpKey()) );
+    auto* top = new uiGenInput( &dlg, uiString("Extent"), IntInpSpec(5) );
+    auto* grp = new uiGroup( &dlg, "Steps" );
+    auto* inner1 = new uiGenInput( grp, uiString("Inline step"),
+				   IntInpSpec(5) );
+    auto* inner2 = new uiGenInput( grp, uiString("A much longer label here"),
+				   IntInpSpec(5) );
+    inner2->attach( uiBaseObject::alignedBelow, inner1 );
+    grp->attach( uiBaseObject::alignedBelow, top );
+    auto* col = new uiColorInput( &dlg,
+	    uiColorInput::Setup(OD::Color(200,40,40)).lbltxt(uiString("Color")) );
+    col->attach( uiBaseObject::alignedBelow, grp );
+    ASSERT_TRUE( dlg.grab(shotFile("test_field_columns").buf()) );
+    EXPECT_TRUE( uiScreenshots::layoutProblems(dlg).isEmpty() )
+	<< uiScreenshots::layoutProblems(dlg).cat().buf();
+    // The fields: right of the widest label, the nested ones too.
+    auto* topfld = top->getWidget()->findChild<QLineEdit*>();
+    auto* innerfld = inner2->getWidget()->findChild<QLineEdit*>();
+    auto* colbut = col->getWidget()->findChild<QPushButton*>();
+    ASSERT_TRUE( topfld && innerfld && colbut );
+    const QWidget* win = topfld->window();
+    const int x = topfld->mapTo( win, QPoint(0,0) ).x();
+    EXPECT_EQ( innerfld->mapTo(win,QPoint(0,0)).x(), x );
+    EXPECT_EQ( colbut->mapTo(win,QPoint(0,0)).x(), x );
+    EXPECT_GT( x, leftInWindow(*top) + topfld->fontMetrics()
+		.horizontalAdvance("A much longer label here") );
+
+    // A label made wider pushes its field out of the column.
+    auto* lbl = inner1->getWidget()->findChild<QLabel*>();
+    ASSERT_TRUE( lbl );
+    lbl->setMinimumWidth( lbl->minimumWidth() + 7 );
+    ASSERT_TRUE( dlg.grab(shotFile("test_field_columns_amiss").buf()) );
+    const BufferStringSet probs = uiScreenshots::layoutProblems( dlg );
+    EXPECT_EQ( probs.size(), 3 ) << probs.cat().buf();
+    EXPECT_TRUE( probs.cat().contains("'Extent' and 'Inline step'") )
+	<< probs.cat().buf();
 }
