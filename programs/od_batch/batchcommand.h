@@ -8,6 +8,7 @@
 #include <vector>
 
 class Task;
+class IOObjContext;
 class TrcKeyZSampling;
 namespace Attrib { class DescID; class DescSet; }
 
@@ -73,6 +74,9 @@ namespace Batch
     // working folder; a file still to be made in its resolved folder), for
     // telling two spellings of one file apart from two files.
     BufferString	resolvedPath(const char* fnm);
+
+    // The names of one kind in the survey, quoted, for a refusal ("none").
+    BufferString	entryNames(const IOObjContext&);
 
     // Loads every plug-in: non-UI first, then UI (when asked).
     void		loadAllPlugins(bool withui);

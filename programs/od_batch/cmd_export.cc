@@ -94,8 +94,25 @@ int runGisExport( const GisExportArgs& args )
     if ( !args.hor3d_.isEmpty() && !PtrMan<IOObj>(horizonEntry(args.hor3d_)) )
     {
 	// Before any output is touched, for the GeoPackage as for the GeoTIFF
-	std::printf( "export: no 3D horizon named %s\n", args.hor3d_.buf() );
+	std::printf( "export: no 3D horizon named %s; the survey has: %s\n",
+		     args.hor3d_.buf(), Batch::entryNames(
+			EMHorizon3DTranslatorGroup::ioContext()).buf() );
 	return 1;
+    }
+    if ( !args.hor2d_.isEmpty() )
+    {
+	ManagedObjectSet<IOObj> objs;
+	IOM().getEntries( EMHorizon2DTranslatorGroup::ioContext(), objs );
+	bool found = false;
+	for ( const auto* obj : objs )
+	    found = found || obj->name() == args.hor2d_;
+	if ( !found )
+	{
+	    std::printf( "export: no 2D horizon '%s' in the survey; it has:"
+			 " %s\n", args.hor2d_.buf(), Batch::entryNames(
+			 EMHorizon2DTranslatorGroup::ioContext()).buf() );
+	    return 1;
+	}
     }
     // Every output place is checked before anything is written: one file
     // cannot hold both, a folder is no output file, an append needs a file

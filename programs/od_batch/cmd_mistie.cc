@@ -202,16 +202,7 @@ bool checkInputs( const IOObj& seis2d, const TypeSet<Pos::GeomID>& gids )
 namespace
 {
 
-// The names of one kind in the survey, quoted, for a refusal.
-BufferString entryNames( const IOObjContext& ctxt )
-{
-    ManagedObjectSet<IOObj> objs;
-    IOM().getEntries( ctxt, objs );
-    BufferStringSet nms;
-    for ( const auto* obj : objs )
-	nms.add( BufferString("'",obj->name(),"'") );
-    return nms.isEmpty() ? BufferString( "none" ) : nms.cat( ", " );
-}
+using Batch::entryNames;
 
 
 BufferString absolutePath( const char* fnm )

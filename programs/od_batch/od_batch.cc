@@ -6,6 +6,7 @@
 #include "errmsg.h"
 #include "file.h"
 #include "filepath.h"
+#include "ioman.h"
 #include "plugins.h"
 #include "progstart.h"
 #include "task.h"
@@ -51,6 +52,17 @@ BufferString Batch::resolvedPath( const char* fnm )
 	full = res;
     std::free( res );
     return full;
+}
+
+
+BufferString Batch::entryNames( const IOObjContext& ctxt )
+{
+    ManagedObjectSet<IOObj> objs;
+    IOM().getEntries( ctxt, objs );
+    BufferStringSet nms;
+    for ( const auto* obj : objs )
+	nms.add( BufferString("'",obj->name(),"'") );
+    return nms.isEmpty() ? BufferString( "none" ) : nms.cat( ", " );
 }
 
 
