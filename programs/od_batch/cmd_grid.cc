@@ -99,7 +99,14 @@ static int gridCmd( int argc, char** argv )
     {
 	const BufferString arg( argv[idx] );
 	if ( arg == "--output" && idx+1 < argc )
+	{
 	    outnm = argv[++idx];
+	    if ( outnm.isEmpty() )
+	    {
+		std::fprintf( stderr, "grid: --output needs a name\n" );
+		return 2;
+	    }
+	}
 	else if ( arg == "--overwrite" )
 	    overwrite = true;
 	else if ( arg == "--survey" && idx+2 < argc )

@@ -12,6 +12,12 @@
 static int demoCmd( int argc, char** argv )
 {
     Batch::DemoContext ctxt;
+    if ( argc > 2 )
+    {
+	std::fprintf( stderr, "demo: unexpected '%s'; give one folder at"
+		      " most\n", argv[2] );
+	return 2;
+    }
     if ( argc > 1 )
     {
 	ctxt.dataroot_ = argv[1];
