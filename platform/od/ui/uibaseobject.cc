@@ -277,7 +277,8 @@ void uiBaseObject::alignLabels()
     auto* grid = cont ? qobject_cast<QGridLayout*>( cont->layout() ) : nullptr;
     if ( !grid ) return;
 
-    struct RowLabel { QLabel* lbl_; int offs_; };
+    // A label, or a check box in its place.
+    struct RowLabel { QWidget* lbl_; int offs_; };
     // The labels of the rows of one grid in the given column.
     std::function<void(QGridLayout*,int,int,std::vector<RowLabel>&)> collect;
     collect = [&collect]( QGridLayout* g, int col, int offs,
@@ -299,7 +300,7 @@ void uiBaseObject::alignLabels()
 	    }
 	    if ( const uiBaseObject* lo = o->alignLabel() )
 	    {
-		auto* lbl = qobject_cast<QLabel*>( lo->view_ );
+		QWidget* lbl = lo->view_;
 		if ( lbl && lbl->parentWidget() == w )
 		{
 		    const QLayout* lay = w->layout();
@@ -335,7 +336,8 @@ void uiBaseObject::alignLabels()
 	    const int wdth = right - rl.offs_;
 	    if ( wdth > rl.lbl_->minimumWidth() )
 		rl.lbl_->setMinimumWidth( wdth );
-	    rl.lbl_->setAlignment( Qt::AlignRight | Qt::AlignVCenter );
+	    if ( auto* lbl = qobject_cast<QLabel*>(rl.lbl_) )
+		lbl->setAlignment( Qt::AlignRight | Qt::AlignVCenter );
 	}
     }
 }

@@ -631,6 +631,12 @@ void uiGenInput::setChecked( bool yn )
 bool uiGenInput::isChecked() const
 { return checkbox_ ? checkbox_->isChecked() : checked_; }
 
+uiBaseObject* uiGenInput::alignLabel() const
+{
+    if ( checkbox_ ) return checkbox_;
+    return labelobj_;
+}
+
 void uiGenInput::checkChg( CallBacker* )
 {
     checked_ = checkbox_->isChecked();

@@ -250,7 +250,8 @@ protected:
     std::vector<int>	elemspec_;	// input index of each element
     std::vector<int>	elemsub_;	// element index within its input
     uiLabel*		labelobj_ = nullptr;
-    uiBaseObject*	alignLabel() const override	{ return labelobj_; }
+    // The check box stands in the label's place.
+    uiBaseObject*	alignLabel() const override;
     uiCheckBox*		checkbox_ = nullptr;
     bool		checked_ = true;
 

@@ -175,6 +175,12 @@ bool uiIOObjSel::isChecked() const
 void uiIOObjSel::setChecked( bool yn )
 { if ( checkbox_ ) checkbox_->setChecked( yn ); }
 
+uiBaseObject* uiIOObjSel::alignLabel() const
+{
+    if ( checkbox_ ) return checkbox_;
+    return lbl_;
+}
+
 void uiIOObjSel::checkChg( CallBacker* )
 {
     const bool yn = checkbox_->isChecked();

@@ -67,7 +67,8 @@ protected:
     TypeSet<MultiID>	keys_;
     mutable IOObj*	ioobj_ = nullptr;
     uiLabel*		lbl_ = nullptr;
-    uiBaseObject*	alignLabel() const override	{ return lbl_; }
+    // The check box stands in the label's place.
+    uiBaseObject*	alignLabel() const override;
     uiCheckBox*		checkbox_ = nullptr;
     uiComboBox*		combo_ = nullptr;	// reading
     uiLineEdit*		namefld_ = nullptr;	// writing

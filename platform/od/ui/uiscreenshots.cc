@@ -361,10 +361,20 @@ bool inBox( const QWidget* w, const QWidget* outer )
     return false;
 }
 
+// The text of a label, or of a check box that stands in a label's place.
+QString labelText( const QWidget* w )
+{
+    if ( auto* l = qobject_cast<const QLabel*>(w) )
+	return l->text();
+    if ( auto* cb = qobject_cast<const QCheckBox*>(w) )
+	return cb->text();
+    return QString();
+}
+
 // Where the field of the labelled row that starts the widget begins (in
 // the window), with that row's label; -1 when the widget does not start
 // with a label and a field beside it.
-int fieldLeft( const QWidget* w, const QWidget* top, const QLabel*& lbl )
+int fieldLeft( const QWidget* w, const QWidget* top, const QWidget*& lbl )
 {
     lbl = nullptr;
     const QRect wr( w->mapTo(top,QPoint(0,0)), w->size() );
@@ -375,8 +385,8 @@ int fieldLeft( const QWidget* w, const QWidget* top, const QLabel*& lbl )
     QRect lr;
     for ( const QWidget* c : cands )
     {
-	auto* l = qobject_cast<const QLabel*>( c );
-	if ( !l || l->text().isEmpty() || inBox(l,w) ) continue;
+	const QWidget* l = c;
+	if ( labelText(c).isEmpty() || inBox(l,w) ) continue;
 	const QRect r( l->mapTo(top,QPoint(0,0)), l->size() );
 	if ( r.left() > wr.left() + 16 ) continue;
 	if ( !lbl || r.top() < lr.top() )
@@ -386,7 +396,7 @@ int fieldLeft( const QWidget* w, const QWidget* top, const QLabel*& lbl )
     int left = -1;
     for ( const QWidget* c : cands )
     {
-	if ( !isField(c) || !c->isVisibleTo(top) ) continue;
+	if ( c == lbl || !isField(c) || !c->isVisibleTo(top) ) continue;
 	const QRect r( c->mapTo(top,QPoint(0,0)), c->size() );
 	if ( r.left() < lr.right() || r.top() > lr.center().y()
 	  || r.bottom() < lr.center().y() )
@@ -406,19 +416,19 @@ void checkFieldColumns( const QWidget* par, const QWidget* top,
     if ( !grid ) return;
     for ( int col=0; col<grid->columnCount(); col++ )
     {
-	const QLabel* prevlbl = nullptr;
+	const QWidget* prevlbl = nullptr;
 	int prevleft = -1;
 	for ( int row=0; row<grid->rowCount(); row++ )
 	{
 	    QLayoutItem* it = grid->itemAtPosition( row, col );
 	    const QWidget* w = it ? it->widget() : nullptr;
 	    if ( !w || !w->isVisibleTo(top) || !uiQt::owner(w) ) continue;
-	    const QLabel* lbl = nullptr;
+	    const QWidget* lbl = nullptr;
 	    const int left = fieldLeft( w, top, lbl );
 	    if ( left >= 0 && prevleft >= 0 && left != prevleft )
 		res.add( BufferString("the fields after '",
-			uiQt::fromQ(prevlbl->text()),"' and '")
-			.add(uiQt::fromQ(lbl->text())).add("' in ")
+			uiQt::fromQ(labelText(prevlbl)),"' and '")
+			.add(uiQt::fromQ(labelText(lbl))).add("' in ")
 			.add(widgetDesc(par)).add(" start at x=")
 			.add(prevleft).add(" and x=").add(left) );
 	    prevlbl = lbl; prevleft = left;

@@ -264,7 +264,8 @@ int leftInWindow( uiBaseObject& obj )
 
 // Tabs that do not all show, and stacked rows of labelled fields whose
 // fields start in different columns, are told; the fields of rows in a
-// group line up with the rows beside the group of themselves.
+// group, and of rows led by a check box, line up with the rows beside them
+// of themselves.
 TEST( Screenshots, TabsAndFieldColumnsAreTold )
 {
     {
@@ -306,6 +307,11 @@ TEST( Screenshots, TabsAndFieldColumnsAreTold )
     auto* col = new uiColorInput( &dlg,
 	    uiColorInput::Setup(OD::Color(200,40,40)).lbltxt(uiString("Color")) );
     col->attach( uiBaseObject::alignedBelow, grp );
+    // A check box in the label's place.
+    auto* chk = new uiGenInput( &dlg, uiString("Search radius"),
+				IntInpSpec(8000) );
+    chk->setWithCheck( true );
+    chk->attach( uiBaseObject::alignedBelow, col );
     ASSERT_TRUE( dlg.grab(shotFile("test_field_columns").buf()) );
     EXPECT_TRUE( uiScreenshots::layoutProblems(dlg).isEmpty() )
 	<< uiScreenshots::layoutProblems(dlg).cat().buf();
@@ -318,6 +324,9 @@ TEST( Screenshots, TabsAndFieldColumnsAreTold )
     const int x = topfld->mapTo( win, QPoint(0,0) ).x();
     EXPECT_EQ( innerfld->mapTo(win,QPoint(0,0)).x(), x );
     EXPECT_EQ( colbut->mapTo(win,QPoint(0,0)).x(), x );
+    auto* chkfld = chk->getWidget()->findChild<QLineEdit*>();
+    ASSERT_TRUE( chkfld );
+    EXPECT_EQ( chkfld->mapTo(win,QPoint(0,0)).x(), x );
     EXPECT_GT( x, leftInWindow(*top) + topfld->fontMetrics()
 		.horizontalAdvance("A much longer label here") );
 
