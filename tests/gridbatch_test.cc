@@ -89,6 +89,9 @@ IOPar rangeRun( const BufferString& root, const MultiID& horid, int first,
 
 TEST( GridBatch, BeyondMemoryAndBeyondTheCap )
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+#endif
     BufferString root, err;
     MultiID horid;
     makeSurvey( root, 50000, 100, horid );

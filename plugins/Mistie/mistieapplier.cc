@@ -12,6 +12,23 @@
 namespace Attrib
 {
 
+// Without a correction file nothing can be applied: told before any output
+// is made.
+static bool checkApplierValues( const Desc& desc, uiString& err )
+{
+    const ValParam* par = desc.getValParam( MistieApplier::mistieFileStr() );
+    BufferString fnm( par ? par->getStringValue() : "" );
+    if ( par && fnm.isEmpty() )
+	fnm = par->getDefaultStringValue();
+    if ( !fnm.trimBlanks().isEmpty() )
+	return true;
+    err = uiString( BufferString("MistieApplier '",desc.userRef(),
+		    "': no mistie correction file given (parameter '")
+		    .add(MistieApplier::mistieFileStr()).add("')") );
+    return false;
+}
+
+
 void MistieApplier::initClass()
 {
     Desc* desc = new Desc( attribName(), nullptr, nullptr );
@@ -27,6 +44,7 @@ void MistieApplier::initClass()
     desc->addInput( InputSpec("Data",true) );
     desc->setNrOutputs( 7, 1 );
     desc->setLocality( Desc::SingleTrace );
+    desc->setValueChecker( checkApplierValues );
     PF().addDesc( desc, createInstance );
     desc->unRef();
 }
@@ -61,7 +79,10 @@ MistieApplier::MistieApplier( Desc& desc )
     applyamp_ = getFlag( desc, applyAmpStr() );
     const BufferString what( "MistieApplier - mistie correction file '",
 			     filename_, "'" );
-    if ( !corrs_.read(filename_) )
+    if ( filename_.isEmpty() )
+	fileerr_ = BufferString( "MistieApplier - no mistie correction file"
+				 " given (parameter '", mistieFileStr(), "')" );
+    else if ( !corrs_.read(filename_) )
 	fileerr_ = BufferString( what, " cannot be read: ", corrs_.errMsg() );
     else if ( corrs_.size() < 1 )
 	fileerr_ = BufferString( what, " holds no corrections" );

@@ -177,6 +177,13 @@ bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
 	{
 	    if ( idx+1 >= argc )
 		{ err = BufferString( arg.buf(), " needs ", what ); return nullptr; }
+	    // "-o --survey ..." is a forgotten value, not a name
+	    if ( BufferString(argv[idx+1]).startsWith("--") )
+	    {
+		err = BufferString( arg.buf(), " needs ", what, " before '" )
+			.add( argv[idx+1] ).add( "'" );
+		return nullptr;
+	    }
 	    return argv[++idx];
 	};
 	// An option given again must say the same.
@@ -239,6 +246,8 @@ bool parseArgs( int argc, char** argv, Args& a, BufferString& err )
     }
     if ( a.def_.isEmpty() ) { err = "no attribute or set file given"; return false; }
     if ( a.output_.isEmpty() ) { err = "no output name given (-o)"; return false; }
+    if ( BufferString(a.output_).trimBlanks().isEmpty() )
+	{ err = "the output name (-o) is blank"; return false; }
     return true;
 }
 
