@@ -317,6 +317,43 @@ TEST_F( Hostile, RefusedRunsNameTheCauseAndWriteNothing )
 }
 
 
+// A survey whose CRS code is not known here: the export is refused naming
+// the code, nothing is written, and the code stays in the survey file.
+TEST_F( Hostile, UnknownSurveyCRSIsNamed )
+{
+    const std::string survfnm = root_ + "/" + sSurv + "/.survey";
+    BufferString content;
+    ASSERT_TRUE( File::getContent(survfnm.c_str(),content) );
+    std::string txt( content.buf(), content.size() );
+    const size_t p = txt.find( "\nCRS: " );
+    ASSERT_NE( p, std::string::npos ) << txt;
+    txt.replace( p, txt.find('\n',p+1)-p, "\nCRS: EPSG:999999" );
+    std::ofstream( survfnm, std::ios::binary|std::ios::trunc ) << txt;
+
+    const Args runs[] = {
+	{"export","--dataroot","%R","--survey",sSurv,"--gpkg","%R/out/n.gpkg"},
+	{"export","--dataroot","%R","--survey",sSurv,"--tif","%R/out/n.tif",
+	 "--horizon","Horizon 1"} };
+    for ( const auto& args : runs )
+    {
+	SCOPED_TRACE( args[6] );
+	const testutil::FileTree before = testutil::fileTree( root_.c_str() );
+	const BatchRun run = runBatch( expand(args,root_) );
+	ASSERT_TRUE( run.ended_ ) << run.out_;
+	EXPECT_NE( run.status_, 0 ) << run.out_;
+	EXPECT_NE( run.out_.find("'EPSG:999999' (a CRS code not known here)"),
+		   std::string::npos ) << run.out_;
+	EXPECT_EQ( testutil::treeChanges(before,
+		   testutil::fileTree(root_.c_str())), "" ) << run.out_;
+    }
+    SurveyInfo si;
+    BufferString err;
+    ASSERT_TRUE( si.read((root_+"/"+sSurv).c_str(),err) ) << err;
+    IOPar iop;
+    si.fillPar( iop );
+    EXPECT_STREQ( iop.find("CRS"), "EPSG:999999" );
+}
+
 // A grid area far beyond the survey is cut to it: the stored horizon holds
 // the survey's nodes, not billions of empty ones.
 TEST_F( Hostile, GridAreaIsCutToTheSurvey )

@@ -41,9 +41,7 @@ struct StmtGuard
 
 BufferString crsDescription( const Coords::CoordSystem* crs )
 {
-    if ( !crs )
-	return BufferString( "none" );
-    const BufferString desc = crs->summary();
+    const BufferString desc = crs ? crs->summary() : SI().crsDescription();
     return desc.isEmpty() ? BufferString("none") : desc;
 }
 

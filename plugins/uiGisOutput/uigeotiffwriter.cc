@@ -133,7 +133,7 @@ uiGeotiffWriter::uiGeotiffWriter( const MultiID& horid, const char* fnm,
     const Coords::CoordSystem* crs = SI().getCoordSystem();
     if ( !crs || !crs->isProjection() )
     {
-	const BufferString desc = crs ? crs->summary() : BufferString();
+	const BufferString desc = SI().crsDescription();
 	status_.set( tr("uiGeotiffWriter - not a projected CRS: %1.")
 		     .arg(desc.isEmpty() ? "none" : desc.buf()) );
 	return;

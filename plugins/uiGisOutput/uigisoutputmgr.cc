@@ -74,7 +74,7 @@ void uiGisOutputMgr::exportGeopackageCB( CallBacker* )
     if ( !crs || !crs->isProjection() )
     {
 	deleteGeopackageWin();
-	const BufferString desc = crs ? crs->summary() : BufferString();
+	const BufferString desc = SI().crsDescription();
 	uiMSG().message( uiString("Geopackage Export requires a projected "
 	    "Coordinate Reference System (CRS). The survey '%1' currently has "
 	    "a CRS set to: '%2' which is not a projected CRS. You can set the "

@@ -7,7 +7,9 @@
 #include "filepath.h"
 #include "plugins.h"
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 static int demoCmd( int argc, char** argv )
 {
@@ -39,9 +41,11 @@ static int demoCmd( int argc, char** argv )
 	    std::fprintf( stderr, "demo: '%s' %s\n", argv[1], why );
 	    return 1;
 	}
+	errno = 0;
 	if ( !File::createDir(ctxt.dataroot_.buf()) )
 	{
-	    std::fprintf( stderr, "demo: cannot create '%s'\n", argv[1] );
+	    std::fprintf( stderr, "demo: cannot create '%s': %s\n", argv[1],
+			  errno ? std::strerror(errno) : "not a folder" );
 	    return 1;
 	}
     }

@@ -129,6 +129,8 @@ void SurveyInfo::fillPar( IOPar& iop ) const
     iop.set( "Transform Y", yt.a, yt.b, yt.c );
     if ( crs_ && crs_->getProjection() )
 	iop.set( "CRS", crs_->getProjection()->authCode().toString() );
+    else if ( !crscode_.isEmpty() )
+	iop.set( "CRS", crscode_ );	// kept for where it is known
 }
 
 // Limits that no real survey reaches and that keep sample and trace counts
@@ -228,10 +230,21 @@ bool SurveyInfo::usePar( const IOPar& iop, BufferString& err )
 	if ( colon )
 	    si.crs_ = Coords::getCoordSystem(
 			std::string(crs.buf(),colon).c_str(), colon+1 );
+	if ( !si.crs_ )
+	    si.crscode_ = crs;
     }
     si.dirname_ = dirname_;
     *this = si;
     return true;
+}
+
+BufferString SurveyInfo::crsDescription() const
+{
+    if ( crs_ )
+	return crs_->summary();
+    if ( !crscode_.isEmpty() )
+	return BufferString( "'", crscode_, "' (a CRS code not known here)" );
+    return BufferString();
 }
 
 bool SurveyInfo::write( const char* survdir, BufferString& err ) const

@@ -80,7 +80,11 @@ public:
 			{ return sampling(false).hsamp_.includes( b ); }
 
     const Coords::CoordSystem* getCoordSystem() const	{ return crs_; }
-    void		setCoordSystem( const Coords::CoordSystem* c ) { crs_ = c; }
+    void		setCoordSystem( const Coords::CoordSystem* c )
+			{ crs_ = c; crscode_.setEmpty(); }
+    // The CRS for messages: its summary, the code the survey file gives
+    // when no CRS is known by it, or empty.
+    BufferString	crsDescription() const;
 
     void		fillPar(IOPar&) const;
     bool		usePar(const IOPar&,BufferString& errmsg);
@@ -99,6 +103,7 @@ protected:
     bool		xyinfeet_ = false;
     Pos::IdxPair2Coord	b2c_;
     const Coords::CoordSystem* crs_ = nullptr;
+    BufferString	crscode_;	// as read, when no CRS has it
 };
 
 // The current survey. Change it through IOM().setSurvey() (or, in tests,
