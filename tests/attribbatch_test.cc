@@ -210,7 +210,8 @@ const std::vector<ValueCase>& valueCases()
 	{ "ScriptMarginBeyondLimit", {"ScriptCalc",
 	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sScript,
 	  "zmargin=-2000,2","-i","Seismic","-i","Seismic"},
-	  {"ScriptCalc","'zmargin' = -2000 (start)","-1000 to 1000"} },
+	  // beyond the parameter's limit and the trace: the narrower is told
+	  {"ScriptCalc","'zmargin' = -2000","-500 to 500 samples"} },
 	{ "ScriptMarginBeyondTrace", {"ScriptCalc",
 	  std::string("interpfile=")+ORV_PYTHON,"exfile="+sScript,
 	  "zmargin=-600,2","-i","Seismic","-i","Seismic"},

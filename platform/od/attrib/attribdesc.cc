@@ -358,8 +358,14 @@ bool Desc::checkValues( uiString& err ) const
 	const ValParam* vp = dynamic_cast<const ValParam*>( p );
 	if ( !vp || !p->isEnabled() || vp->kind() == ValParam::Text )
 	    continue;
-	if ( !checkParam(*this,*vp,err) )
-	    return false;
+	if ( checkParam(*this,*vp,err) )
+	    continue;
+	// The attribute's own limit (a gate the traces hold, say) is the
+	// one to tell when it is narrower than the parameter's
+	uiString own;
+	if ( checker_ && !checker_(*this,own) )
+	    err = own;
+	return false;
     }
     return !checker_ || checker_( *this, err );
 }
