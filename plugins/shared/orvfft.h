@@ -219,6 +219,26 @@ inline mFFTInline Double2x minusI( Double2x a )
 inline mFFTInline Double2x mulW( Double2x a, Double2x w )
 { return { mulW( a.x_, w.x_ ), mulW( a.y_, w.y_ ) }; }
 
+/* Four complex doubles: the generic butterfly's runs along a stage's
+   positions, so each cosine and sine it loads serves four of them. */
+struct Double4x
+{
+    Double2x	lo_, hi_;
+};
+
+inline mFFTInline Double4x operator+( Double4x a, Double4x b )
+{ return { a.lo_ + b.lo_, a.hi_ + b.hi_ }; }
+inline mFFTInline Double4x operator-( Double4x a, Double4x b )
+{ return { a.lo_ - b.lo_, a.hi_ - b.hi_ }; }
+inline mFFTInline Double4x& operator+=( Double4x& a, Double4x b )
+{ a = a + b; return a; }
+inline mFFTInline Double4x operator*( Double1C c, Double4x a )
+{ return { c * a.lo_, c * a.hi_ }; }
+inline mFFTInline Double4x minusI( Double4x a )
+{ return { minusI( a.lo_ ), minusI( a.hi_ ) }; }
+inline mFFTInline Double4x mulW( Double4x a, Double4x w )
+{ return { mulW( a.lo_, w.lo_ ), mulW( a.hi_, w.hi_ ) }; }
+
 template <class T>
 inline mFFTInline std::complex<T> mulW( const std::complex<T>& a,
 					const std::complex<T>& w )
@@ -614,9 +634,11 @@ inline mFFTInline void genericButterfly( V* a, const V* w, int p,
 	    a[p-k] = mulW( a[p-k], w[p-k-1] );
 	}
     };
-    // outputs k and k+1 together: four sums in flight, not two in a row
+    /* outputs k and k+1 together: four sums in flight, not two in a row;
+       four lanes have eight sums in flight already, sixteen would spill */
+    constexpr bool wide = std::is_same<V,Double4x>::value;
     int k = 1;
-    for ( ; k+1<=h; k+=2 )
+    for ( ; !wide && k+1<=h; k+=2 )
     {
 	V re0 = a0, im0 = a0 - a0, re1 = a0, im1 = im0;
 	int rk0 = 0, rk1 = 0;
@@ -644,6 +666,40 @@ inline mFFTInline void genericButterfly( V* a, const V* w, int p,
 	}
 	put( k, re, im );
     }
+}
+
+
+/* The double butterflies of positions q.. of row i four at a time; returns
+   the first position left. On its own frame, so the pair and single paths
+   keep their smaller one. */
+template <bool Tr, class From, class To>
+__attribute__((noinline))
+int genericFours( const std::complex<double>* x, std::complex<double>* y,
+		  int i, int q, int qend, int p, const Double1C* w,
+		  const Double1C* cv, const Double1C* sv, From from, To to )
+{
+    Double4x a[cMaxGeneric], w4[cMaxGeneric];
+    for ( int k=0; k<p-1; k++ )
+	w4[k] = { { w[k], w[k] }, { w[k], w[k] } };
+    for ( ; q+3<qend; q+=4 )
+    {
+	for ( int r=0; r<p; r++ )
+	{
+	    const std::complex<double>* xr = x + from(q,i,r);
+	    a[r] = { { load1( xr ), load1( xr+1 ) },
+		     { load1( xr+2 ), load1( xr+3 ) } };
+	}
+	genericButterfly<Tr>( a, w4, p, cv, sv );
+	for ( int k=0; k<p; k++ )
+	{
+	    std::complex<double>* yk = y + to(q,i,k);
+	    store1( yk, a[k].lo_.x_ );
+	    store1( yk+1, a[k].lo_.y_ );
+	    store1( yk+2, a[k].hi_.x_ );
+	    store1( yk+3, a[k].hi_.y_ );
+	}
+    }
+    return q;
 }
 
 
@@ -771,6 +827,10 @@ void stageGeneric( const std::complex<T>* x, std::complex<T>* y, int m,
 	    {
 		const int qend = q0 + act;
 		int q = q0;
+		// whole runs only: the odd real half-runs stay on the pairs
+		if ( act == blk )
+		    q = genericFours<Tr>( x, y, i, q, qend, p, w, cv, sv,
+					  from, to );
 		for ( ; q+1<qend; q+=2 )
 		{
 		    for ( int r=0; r<p; r++ )

@@ -183,11 +183,13 @@ void checkLength( int n, double reltol, double l2tol )
 
 /* 1 and 2; radix 2, 3, 4, 5, 8 and their mixes; the odd radices 7, 11, 13
    and 17 (539 = 7 7 11, 1001, 2002, 30030, 17^2); primes on the generic
-   stage (996 = 4 3 83, 5723 = 59 97); primes and twice primes that go by a
+   stage (996 = 4 3 83, 5723 = 59 97, 961 = 31^2, 3008 = 64 47,
+   7743 = 3 29 89, 14632 = 8 31 59, 16826 = 2 47 179: runs of positions
+   four at a time and their leftovers); primes and twice primes that go by a
    convolution (97, 167, 334, 1009, 2018, 10007); odd real lengths. */
 const int sLengths[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 25, 60,
-	64, 97, 125, 128, 167, 243, 289, 334, 500, 539, 996, 1000, 1001, 1009,
-	1024, 2002, 2018, 5723, 10007, 30030 };
+	64, 97, 125, 128, 167, 243, 289, 334, 500, 539, 961, 996, 1000, 1001,
+	1009, 1024, 2002, 2018, 3008, 5723, 7743, 10007, 14632, 16826, 30030 };
 
 } // namespace
 
