@@ -12,6 +12,7 @@
 #include "iopar.h"
 #include "outputclaim.h"
 #include "ptrman.h"
+#include "smalltmpfs.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <algorithm>
@@ -649,18 +650,11 @@ INSTANTIATE_TEST_SUITE_P( Files, DamagedFile, ::testing::Values(
 // A full disk: a small tmpfs filled up to a little room. Needs root.
 TEST_F( Faults, FullDiskKeepsTheOldData )
 {
-    if ( ::geteuid() != 0 )
-	GTEST_SKIP() << "mounting a small tmpfs needs root; not run";
     const std::string mnt = root_ + "/small";
     ASSERT_TRUE( File::createDir(mnt.c_str()) );
-    if ( ::mount("tmpfs",mnt.c_str(),"tmpfs",MS_NOSUID|MS_NODEV,
-		 "size=24m,mode=0700") != 0 )
-	GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-    struct Unmount
-    {
-	std::string dir_;
-	~Unmount() { ::umount2( dir_.c_str(), MNT_DETACH ); }
-    } unmount{ mnt };
+    const testutil::SmallTmpfs tmpfs( mnt, 24 );
+    if ( !tmpfs.isMounted() )
+	GTEST_SKIP() << tmpfs.whyNot();
 
     buildSurvey( mnt, 30 );
     const std::string saveroot = root_;

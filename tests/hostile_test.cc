@@ -4,6 +4,7 @@
 
 #include "demosurvey.h"
 #include "filetree.h"
+#include "smalltmpfs.h"
 #include "file.h"
 #include "filepath.h"
 #include "ioman.h"
@@ -376,18 +377,11 @@ TEST_F( Hostile, GridAreaIsCutToTheSurvey )
 // the index, and the refusal says why. Needs root for the small tmpfs.
 TEST_F( Hostile, NoRoomForTheClaimIsTold )
 {
-    if ( ::geteuid() != 0 )
-	GTEST_SKIP() << "mounting a small tmpfs needs root; not run";
     const std::string mnt = root_ + "/small";
     ASSERT_TRUE( File::createDir(mnt.c_str()) );
-    if ( ::mount("tmpfs",mnt.c_str(),"tmpfs",MS_NOSUID|MS_NODEV,
-		 "size=16m,mode=0700") != 0 )
-	GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-    struct Unmount
-    {
-	std::string dir_;
-	~Unmount() { ::umount2( dir_.c_str(), MNT_DETACH ); }
-    } unmount{ mnt };
+    const testutil::SmallTmpfs tmpfs( mnt, 16 );
+    if ( !tmpfs.isMounted() )
+	GTEST_SKIP() << tmpfs.whyNot();
     buildSurvey( mnt, 20 );
     if ( HasFatalFailure() ) return;
     writeGridPar( mnt, "in.par", 100, 120 );
