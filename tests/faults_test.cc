@@ -3,6 +3,7 @@
 // while each kind of output is written, a full disk, existing outputs, and
 // damaged index, survey and geometry files.
 
+#include "batchrun.h"
 #include "deadpid.h"
 #include "demosurvey.h"
 #include "file.h"
@@ -41,11 +42,9 @@ namespace
 const char* sSurv = "Fault_Survey";
 typedef std::vector<std::string> Args;
 
-struct BatchRun
-{
-    int		status_ = -1;
-    std::string	out_;
-};
+using testutil::BatchRun;
+using testutil::runBatch;
+using testutil::spawnBatch;
 
 // "%R" stands for the data root, "%S" for the survey folder.
 Args expand( const Args& args, const std::string& root )
@@ -60,38 +59,6 @@ Args expand( const Args& args, const std::string& root )
 	res.push_back( a );
     }
     return res;
-}
-
-pid_t spawn( const Args& args, int outfd )
-{
-    const std::string prog = std::string( ORV_BIN_DIR ) + "/od_batch";
-    const pid_t pid = ::fork();
-    if ( pid != 0 ) return pid;
-    ::dup2( outfd, 1 ); ::dup2( outfd, 2 );
-    std::vector<char*> argv;
-    argv.push_back( const_cast<char*>(prog.c_str()) );
-    for ( const auto& a : args ) argv.push_back( const_cast<char*>(a.c_str()) );
-    argv.push_back( nullptr );
-    ::execv( prog.c_str(), argv.data() );
-    ::_exit( 127 );
-}
-
-BatchRun runBatch( const Args& args )
-{
-    BatchRun run;
-    int fds[2];
-    if ( ::pipe(fds) != 0 ) return run;
-    const pid_t pid = spawn( args, fds[1] );
-    ::close( fds[1] );
-    char buf[4096];
-    ssize_t nr;
-    while ( (nr = ::read(fds[0],buf,sizeof(buf))) > 0 )
-	run.out_.append( buf, size_t(nr) );
-    ::close( fds[0] );
-    int status = 0;
-    ::waitpid( pid, &status, 0 );
-    run.status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    return run;
 }
 
 std::string fileText( const std::string& fnm )
@@ -435,7 +402,7 @@ TEST_P( KilledWriter, LeavesTheOldOrTheCompleteNewObject )
     for ( int ik=0; ik<nrkills; ik++ )
     {
 	const double delay = frac( rng ) * secs * (ik%2 ? 0.3 : 1.);
-	const pid_t pid = spawn( expand(kc.new_,root_), devnull );
+	const pid_t pid = spawnBatch( expand(kc.new_,root_), devnull );
 	const auto start = std::chrono::steady_clock::now();
 	if ( ik % 2 )
 	    while ( !hasTemp(watch) && std::chrono::duration<double>(
@@ -873,7 +840,7 @@ protected:
     bool startAndStop( const Args& args, const std::string& nm, pid_t& pid,
 		       int outfd )
     {
-	pid = spawn( expand(args,root_), outfd );
+	pid = spawnBatch( expand(args,root_), outfd );
 	int wstatus = 0;
 	while ( !claimHeld(nm) )
 	{
@@ -1238,7 +1205,7 @@ TEST_F( Faults, KilledMistieRunLeavesOneWholeSet )
     {
 	// Every other kill as soon as the run begins to put its set in place
 	double delay = frac( rng ) * secs;
-	const pid_t pid = spawn( expand(newrun,root_), devnull );
+	const pid_t pid = spawnBatch( expand(newrun,root_), devnull );
 	const auto start = std::chrono::steady_clock::now();
 	if ( ik % 2 )
 	{
@@ -1443,7 +1410,7 @@ TEST_F( Faults, MistieFolderIsClaimedByTheFirstRun )
 	bool held = false;
 	for ( int attempt=0; attempt<50 && !held; attempt++ )
 	{
-	    pid = spawn( expand(first,root_), devnull );
+	    pid = spawnBatch( expand(first,root_), devnull );
 	    int wstatus = 0;
 	    while ( !hasClaimFile(root_,"mis") )
 	    {

@@ -3,6 +3,7 @@
 // leave every file of the data root as it was when it is refused.
 
 #include "demosurvey.h"
+#include "batchrun.h"
 #include "filetree.h"
 #include "smalltmpfs.h"
 #include "file.h"
@@ -31,12 +32,8 @@ namespace
 const char* sSurv = "Hostile_Survey";
 typedef std::vector<std::string> Args;
 
-struct BatchRun
-{
-    bool	ended_ = false;
-    int		status_ = -1;
-    std::string	out_;
-};
+using testutil::BatchRun;
+using testutil::runBatch;
 
 // "%R" stands for the data root.
 Args expand( const Args& args, const std::string& root )
@@ -50,51 +47,6 @@ Args expand( const Args& args, const std::string& root )
     }
     return res;
 }
-
-// The run is given a few minutes; one still going then is killed and told
-// as not ended.
-BatchRun runBatch( const Args& args )
-{
-    BatchRun run;
-    int fds[2];
-    if ( ::pipe(fds) != 0 ) return run;
-    const std::string prog = std::string( ORV_BIN_DIR ) + "/od_batch";
-    const pid_t pid = ::fork();
-    if ( pid == 0 )
-    {
-	::dup2( fds[1], 1 ); ::dup2( fds[1], 2 );
-	::close( fds[0] );
-	std::vector<char*> argv;
-	argv.push_back( const_cast<char*>(prog.c_str()) );
-	for ( const auto& a : args )
-	    argv.push_back( const_cast<char*>(a.c_str()) );
-	argv.push_back( nullptr );
-	::execv( prog.c_str(), argv.data() );
-	::_exit( 127 );
-    }
-    ::close( fds[1] );
-    const int maxpolls = 600;	// of half a second
-    int nrpolls = 0;
-    char buf[4096];
-    while ( true )
-    {
-	pollfd pfd{ fds[0], POLLIN, 0 };
-	const int nr = ::poll( &pfd, 1, 500 );
-	if ( nr == 0 && ++nrpolls >= maxpolls ) break;
-	if ( nr <= 0 ) continue;
-	const ssize_t nrread = ::read( fds[0], buf, sizeof(buf) );
-	if ( nrread <= 0 ) { run.ended_ = true; break; }
-	run.out_.append( buf, size_t(nrread) );
-    }
-    ::close( fds[0] );
-    if ( !run.ended_ ) ::kill( pid, SIGKILL );
-    int status = 0;
-    ::waitpid( pid, &status, 0 );
-    run.status_ = WIFEXITED(status) ? WEXITSTATUS(status)
-				    : 128 + WTERMSIG(status);
-    return run;
-}
-
 
 struct HostileCase
 {
